@@ -1,0 +1,61 @@
+// Fixed-length, blank-filled character fields: the one shape every piece of
+// text takes in unitsplit. Columns are counted from 1, as on a card.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace unitsplit {
+
+constexpr char kBlank = ' ';  // only the space is a blank; a TAB is not
+
+template <std::size_t N>
+using Field = std::array<char, N>;
+
+// One record of the source file, cut or blank-filled to 128 characters.
+constexpr std::size_t kSourceLineWidth = 128;
+using SourceLine = Field<kSourceLineWidth>;
+
+template <std::size_t N>
+constexpr Field<N> blank_field() {
+  Field<N> f{};
+  f.fill(kBlank);
+  return f;
+}
+
+// Copies `text` into the field from column 1, cuts what does not fit and
+// fills the rest with blanks.
+template <std::size_t N>
+constexpr void assign(Field<N>& f, std::string_view text) {
+  std::size_t i = 0;
+  for (; i < N && i < text.size(); ++i) f[i] = text[i];
+  for (; i < N; ++i) f[i] = kBlank;
+}
+
+template <std::size_t N>
+constexpr Field<N> make_field(std::string_view text) {
+  Field<N> f{};
+  assign(f, text);
+  return f;
+}
+
+// The length of the field without its trailing blanks.
+template <std::size_t N>
+constexpr std::size_t trimmed_length(const Field<N>& f) {
+  std::size_t n = N;
+  while (n > 0 && f[n - 1] == kBlank) --n;
+  return n;
+}
+
+template <std::size_t N>
+constexpr std::string_view view(const Field<N>& f) {
+  return std::string_view(f.data(), N);
+}
+
+template <std::size_t N>
+constexpr std::string_view trimmed_view(const Field<N>& f) {
+  return std::string_view(f.data(), trimmed_length(f));
+}
+
+}  // namespace unitsplit
