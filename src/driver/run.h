@@ -1,0 +1,11 @@
+#pragma once
+
+#include "records/file_system.h"
+#include "records/text_records.h"
+
+namespace unitsplit {
+
+// One whole run of unitsplit; gives the exit status.
+int run_unitsplit(int argc, const char* const* argv, FileSystem& fs, ConsoleDescriptors console = {});
+
+}  // namespace unitsplit

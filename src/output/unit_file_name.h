@@ -1,0 +1,21 @@
+// The file names of a unit: NAME.FOR, NAME.001 to NAME.999, and NAME.OBJ.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "analysis/unit_name.h"
+#include "records/messages.h"
+
+namespace unitsplit {
+
+constexpr int kMaxFileNumber = 999;
+
+// The name's length up to its last non-blank character, 0 to 8.
+std::size_t name_length(const UnitName& name);
+
+// number 0 gives the extension "FOR", 1 to 999 give "001" to "999".
+Field<kFileNameFieldWidth> unit_file_name(const UnitName& name, int number);
+Field<kFileNameFieldWidth> object_file_name(const UnitName& name);
+
+}  // namespace unitsplit

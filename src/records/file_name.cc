@@ -1,0 +1,20 @@
+#include "records/file_name.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "records/field.h"
+
+namespace unitsplit {
+
+FileName::FileName(std::string_view field) {
+  std::size_t first = 0;
+  while (first < field.size() && field[first] == kBlank) ++first;
+  std::size_t last = field.size();
+  while (last > first && field[last - 1] == kBlank) --last;
+  length_ = std::min(last - first, kMaxLength);
+  std::memcpy(text_.data(), field.data() + first, length_);
+  text_[length_] = '\0';
+}
+
+}  // namespace unitsplit

@@ -1,0 +1,115 @@
+#include "records/record_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace unitsplit {
+
+namespace {
+
+constexpr char kLf = 10;
+constexpr char kCr = 13;
+
+bool is_padding(char c) { return c == 26 || c == 0; }
+
+// Length of the run of padding bytes that ends `bytes`.
+std::size_t final_run_length(const char* bytes, std::size_t size) {
+  std::size_t n = 0;
+  while (n < size && is_padding(bytes[size - 1 - n])) ++n;
+  return n;
+}
+
+}  // namespace
+
+struct RecordReader::Record {
+  char* field;
+  std::size_t width;
+  std::size_t column = 0;  // characters stored so far
+  bool after_cr = false;   // the text has ended; bytes up to LF are dropped
+  bool started = false;    // some byte of this record is certainly there
+};
+
+RecordReader::RecordReader(char* block, std::size_t block_size, bool drop_final_run)
+    : block_(block), block_size_(block_size), drop_final_run_(drop_final_run) {}
+
+void RecordReader::attach(FileSystem* fs, int fd) {
+  fs_ = fs;
+  fd_ = fd;
+  pos_ = len_ = 0;
+  at_eof_ = false;
+  pending_count_ = 0;
+}
+
+bool RecordReader::refill() {
+  ssize_t n = fs_->read(fd_, block_, block_size_);
+  if (n < 0) {
+    error_ = static_cast<int>(-n);
+    return false;
+  }
+  pos_ = 0;
+  len_ = static_cast<std::size_t>(n);
+  if (n == 0) at_eof_ = true;
+  return true;
+}
+
+void RecordReader::append(Record& record, const char* bytes, std::size_t size) {
+  if (size == 0) return;
+  record.started = true;
+  if (record.after_cr) return;
+  const char* cr = static_cast<const char*>(std::memchr(bytes, kCr, size));
+  std::size_t text = cr != nullptr ? static_cast<std::size_t>(cr - bytes) : size;
+  if (text > 0) last_text_byte_ = static_cast<unsigned char>(bytes[text - 1]);
+  std::size_t take = std::min(text, record.width - record.column);
+  std::memcpy(record.field + record.column, bytes, take);
+  record.column += take;
+  if (cr != nullptr) record.after_cr = true;
+}
+
+void RecordReader::take_pending(Record& record) {
+  if (pending_count_ == 0) return;
+  std::size_t kept = static_cast<std::size_t>(std::min<std::uint64_t>(pending_count_, kMaxWidth));
+  append(record, pending_.data(), kept);
+  pending_count_ = 0;
+}
+
+void RecordReader::hold_pending(const char* bytes, std::size_t size) {
+  for (std::size_t i = 0; i < size && pending_count_ < kMaxWidth; ++i) {
+    pending_[pending_count_++] = bytes[i];
+  }
+  if (pending_count_ >= kMaxWidth) pending_count_ += size;  // counted, not kept
+}
+
+ReadResult RecordReader::read(char* field, std::size_t width) {
+  Record record{field, std::min(width, kMaxWidth)};  // fields are at most 128 wide
+  last_text_byte_ = -1;
+  for (;;) {
+    if (pos_ == len_) {
+      if (!at_eof_ && !refill()) return ReadResult::Failure;
+      if (at_eof_) {
+        // What is still pending is the padding at the very end: no text.
+        pending_count_ = 0;
+        if (!record.started) return ReadResult::EndOfInput;
+        break;
+      }
+    }
+    const char* begin = block_ + pos_;
+    std::size_t size = len_ - pos_;
+    const char* lf = static_cast<const char*>(std::memchr(begin, kLf, size));
+    if (lf != nullptr) {
+      std::size_t text = static_cast<std::size_t>(lf - begin);
+      take_pending(record);
+      append(record, begin, text);
+      pos_ += text + 1;
+      break;
+    }
+    std::size_t run = drop_final_run_ ? final_run_length(begin, size) : 0;
+    if (run < size) take_pending(record);
+    append(record, begin, size - run);
+    hold_pending(begin + size - run, run);
+    pos_ = len_;
+  }
+  std::memset(field + record.column, ' ', width - record.column);
+  return ReadResult::Line;
+}
+
+}  // namespace unitsplit
