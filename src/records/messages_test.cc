@@ -1,0 +1,41 @@
+#include "records/messages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace unitsplit {
+namespace {
+
+std::string text(const Record& record) { return std::string(record.view()); }
+
+TEST(Messages, RecordsFieldByField) {
+  Field<12> solve = make_field<12>("SOLVE.FOR");
+  EXPECT_EQ(text(msg_prompt()), " Name of Fortran file to be split? ");
+  EXPECT_EQ(text(msg_too_many_leading(2000)), " More than 2000 leading comments");
+  EXPECT_EQ(text(msg_writing(1, make_field<12>("MAIN.FOR"))), "     1. Writing MAIN.FOR    ");
+  EXPECT_EQ(text(msg_unit_lines(10)), "     10 lines");
+  EXPECT_EQ(text(msg_too_many_conflicts(solve, 5)), "  Too many conflicting filenames: SOLVE.*");
+  EXPECT_EQ(text(msg_too_many_conflicts(make_field<12>(".FOR"), 0)), "  Too many conflicting filenames: .*");
+  EXPECT_EQ(text(msg_summary(1234, 5)), "    1234 lines read     5 routines");
+}
+
+TEST(Messages, OnlyTheWritingRecordIsLeftOpen) {
+  EXPECT_TRUE(msg_writing(1, make_field<12>("A.FOR")).leave_open);
+  EXPECT_FALSE(msg_unit_lines(1).leave_open);
+  EXPECT_FALSE(msg_summary(1, 1).leave_open);
+  EXPECT_FALSE(msg_prompt().leave_open);
+}
+
+TEST(Messages, CountsThatFillOrOverflowTheirFields) {
+  Field<12> name = make_field<12>("A.FOR");
+  // A six-digit unit number fills the control column with its first digit.
+  EXPECT_EQ(text(msg_writing(123456, name)), "123456. Writing A.FOR       ");
+  EXPECT_EQ(text(msg_writing(1234567, name)), "******. Writing A.FOR       ");
+  EXPECT_EQ(text(msg_unit_lines(12345678)), "******* lines");
+  EXPECT_EQ(text(msg_summary(12345678, 1)), "12345678 lines read     1 routines");
+  EXPECT_EQ(text(msg_summary(123456789, 1234567)), "******** lines read****** routines");
+}
+
+}  // namespace
+}  // namespace unitsplit

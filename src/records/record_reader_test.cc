@@ -1,0 +1,159 @@
+#include "records/record_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace unitsplit {
+namespace {
+
+using namespace std::string_literals;
+
+// Hands out a fixed byte string a few bytes a read, as a pipe may.
+class ChunkedInput : public FileSystem {
+ public:
+  ChunkedInput(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
+
+  ssize_t read(int, void* buffer, std::size_t size) override {
+    std::size_t n = std::min({size, chunk_, bytes_.size() - pos_});
+    std::memcpy(buffer, bytes_.data() + pos_, n);
+    pos_ += n;
+    ++reads;
+    return static_cast<ssize_t>(n);
+  }
+  int open(const char*, int, mode_t) override { return -1; }
+  ssize_t write(int, const void*, std::size_t) override { return -1; }
+  int close(int) override { return 0; }
+  int truncate(int) override { return 0; }
+  int fstat(int, struct stat*) override { return 0; }
+  int lstat(const char*, struct stat*) override { return 0; }
+
+  int reads = 0;
+
+ private:
+  std::string bytes_;
+  std::size_t chunk_;
+  std::size_t pos_ = 0;
+};
+
+// The trimmed texts of every record, read into fields of `width`.
+std::vector<std::string> records(const std::string& bytes, std::size_t chunk, std::size_t width = 8,
+                                 bool drop_final_run = true) {
+  ChunkedInput input(bytes, chunk);
+  BlockRecordReader<16> reader(drop_final_run);
+  reader.attach(&input, 0);
+  std::vector<std::string> result;
+  std::string field(width, '#');
+  while (reader.read(field.data(), width) == ReadResult::Line) {
+    result.push_back(field.substr(0, field.find_last_not_of(' ') + 1));
+  }
+  return result;
+}
+
+struct Case {
+  const char* what;
+  std::string bytes;
+  std::vector<std::string> expected;
+};
+
+TEST(RecordReader, ReadingRule) {
+  const Case cases[] = {
+      {"LF, CR LF and no line end are alike", "AB\nCD\r\nEF", {"AB", "CD", "EF"}},
+      {"an empty line is a blank field", "\n\nX\n", {"", "", "X"}},
+      {"text after a CR is dropped", "AB\rCD\nEF\n", {"AB", "EF"}},
+      {"a long line is cut to the width", "0123456789AB\nX\n", {"01234567", "X"}},
+      {"TAB, NUL and high bytes are text", "\tA\0\xff\n"s, {"\tA\0\xff"s}},
+      {"an empty file has no record", "", {}},
+      {"a Ctrl-Z after the last line end is no text", "A\n\x1a", {"A"}},
+      {"padding of Ctrl-Z and NUL at the end is no text", "A\n\x1a\0\x1a\0"s, {"A"}},
+      {"padding ends a last line without line end", "AB\x1a\x1a", {"AB"}},
+      {"a file of padding only is empty", "\x1a\0\x1a"s, {}},
+      {"Ctrl-Z followed by text is text", "A\x1a" "B\n", {"A\x1a" "B"}},
+      {"padding before a line end is text", "A\x1a\n", {"A\x1a"}},
+      {"padding in a record of its own before text", "\x1a\nB", {"\x1a", "B"}},
+      {"padding after a CR ends nothing early", "AB\r\x1a", {"AB"}},
+      {"a padded last record beyond the width", "0123456789\x1a\x1a", {"01234567"}},
+  };
+  // Every chunk size moves the block and read boundaries across the cases.
+  for (std::size_t chunk = 1; chunk <= 17; ++chunk) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(records(c.bytes, chunk), c.expected) << c.what << ", chunks of " << chunk;
+    }
+  }
+}
+
+TEST(RecordReader, LongRunsOfPaddingBetweenTextAndEnd) {
+  std::string run(1000, '\0');
+  EXPECT_EQ(records("AB" + run + "C\nD\n", 7), (std::vector<std::string>{"AB" + std::string(6, '\0'), "D"}));
+  EXPECT_EQ(records("AB" + run, 7), (std::vector<std::string>{"AB"}));
+  EXPECT_EQ(records("AB\n" + run, 7), (std::vector<std::string>{"AB"}));
+}
+
+TEST(RecordReader, PaddingIsTextWhenNotAskedToDrop) {
+  EXPECT_EQ(records("A\n\x1a", 3, 8, false), (std::vector<std::string>{"A", "\x1a"}));
+}
+
+TEST(RecordReader, EndOfInputLeavesTheFieldAsItWas) {
+  ChunkedInput input("X\n\x1a", 64);
+  BlockRecordReader<64> reader(true);
+  reader.attach(&input, 0);
+  std::string field(4, '#');
+  ASSERT_EQ(reader.read(field.data(), 4), ReadResult::Line);
+  EXPECT_EQ(field, "X   ");
+  field = "keep";
+  EXPECT_EQ(reader.read(field.data(), 4), ReadResult::EndOfInput);
+  EXPECT_EQ(field, "keep");
+  EXPECT_EQ(reader.read(field.data(), 4), ReadResult::EndOfInput);
+  EXPECT_EQ(field, "keep");
+}
+
+TEST(RecordReader, ReadsInBlocksNotLines) {
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += "      X = 1\n";
+  ChunkedInput input(bytes, 1 << 20);
+  BlockRecordReader<64 * 1024> reader(true);
+  reader.attach(&input, 0);
+  std::string field(128, ' ');
+  int lines = 0;
+  while (reader.read(field.data(), field.size()) == ReadResult::Line) ++lines;
+  EXPECT_EQ(lines, 1000);
+  EXPECT_EQ(input.reads, 2);  // one block of all the data, then the end
+}
+
+TEST(RecordReader, LastTextByteSeesPastTheWidth) {
+  ChunkedInput input("ABCDEFGHIJ\x1a\r\nAB\n\n", 5);
+  BlockRecordReader<16> reader(false);
+  reader.attach(&input, 0);
+  std::string field(4, ' ');
+  ASSERT_EQ(reader.read(field.data(), 4), ReadResult::Line);
+  EXPECT_EQ(reader.last_text_byte(), 26);
+  ASSERT_EQ(reader.read(field.data(), 4), ReadResult::Line);
+  EXPECT_EQ(reader.last_text_byte(), 'B');
+  ASSERT_EQ(reader.read(field.data(), 4), ReadResult::Line);
+  EXPECT_EQ(reader.last_text_byte(), -1);
+}
+
+class FailingInput : public ChunkedInput {
+ public:
+  FailingInput() : ChunkedInput("AB\nC", 3) {}
+  ssize_t read(int fd, void* buffer, std::size_t size) override {
+    if (reads == 1) return -EIO;
+    return ChunkedInput::read(fd, buffer, size);
+  }
+};
+
+TEST(RecordReader, AReadFailureIsReportedWithItsError) {
+  FailingInput input;
+  BlockRecordReader<16> reader(true);
+  reader.attach(&input, 0);
+  std::string field(4, ' ');
+  ASSERT_EQ(reader.read(field.data(), 4), ReadResult::Line);
+  EXPECT_EQ(reader.read(field.data(), 4), ReadResult::Failure);
+  EXPECT_EQ(reader.error(), EIO);
+}
+
+}  // namespace
+}  // namespace unitsplit

@@ -1,0 +1,185 @@
+#include "records/test_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace unitsplit {
+
+namespace {
+
+const char* call_name(Call call) {
+  switch (call) {
+    case Call::Open:
+      return "open";
+    case Call::Read:
+      return "read";
+    case Call::Write:
+      return "write";
+    case Call::Close:
+      return "close";
+    case Call::Truncate:
+      return "truncate";
+    case Call::Fstat:
+      return "fstat";
+    case Call::Lstat:
+      return "lstat";
+  }
+  return "?";
+}
+
+void remove_tree(int parent, const char* name) {
+  int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    DIR* dir = ::fdopendir(fd);
+    while (dirent* entry = ::readdir(dir)) {
+      std::string child = entry->d_name;
+      if (child != "." && child != "..") remove_tree(::dirfd(dir), child.c_str());
+    }
+    ::closedir(dir);
+    ::unlinkat(parent, name, AT_REMOVEDIR);
+  } else {
+    ::unlinkat(parent, name, 0);
+  }
+}
+
+}  // namespace
+
+TempDirectory::TempDirectory() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/unitsplit-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+  fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+TempDirectory::~TempDirectory() {
+  ::close(fd_);
+  remove_tree(AT_FDCWD, path_.c_str());
+}
+
+void TempDirectory::write_file(const std::string& name, const std::string& bytes) const {
+  int fd = ::openat(fd_, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot create " + name);
+  if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) {
+    throw std::runtime_error("cannot write " + name);
+  }
+  ::close(fd);
+}
+
+std::string TempDirectory::read_file(const std::string& name) const {
+  int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("cannot open " + name);
+  std::string bytes;
+  char block[65536];
+  for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;) bytes.append(block, static_cast<std::size_t>(n));
+  ::close(fd);
+  return bytes;
+}
+
+bool TempDirectory::exists(const std::string& name) const {
+  struct stat st {};
+  return ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::vector<std::string> TempDirectory::names() const {
+  std::vector<std::string> result;
+  int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = ::fdopendir(fd);
+  while (dirent* entry = ::readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name != "." && name != "..") result.push_back(name);
+  }
+  ::closedir(dir);
+  std::sort(result.begin(), result.end());
+  return result;
+}
+
+TestFileSystem::TestFileSystem(int directory) : real_(directory) {}
+
+void TestFileSystem::name_descriptor(int fd, const std::string& name) {
+  descriptors_.emplace_back(fd, name);
+}
+
+void TestFileSystem::fail(Call call, const std::string& name, int error, int skip) {
+  faults_.push_back(Fault{call, name, error, skip});
+}
+
+void TestFileSystem::limit_space(const std::string& name, std::size_t room) {
+  spaces_.push_back(Space{name, room});
+}
+
+const std::string& TestFileSystem::name_of(int fd) const {
+  static const std::string unknown = "?";
+  for (auto it = descriptors_.rbegin(); it != descriptors_.rend(); ++it) {
+    if (it->first == fd) return it->second;
+  }
+  return unknown;
+}
+
+int TestFileSystem::fault_for(Call call, const std::string& name) {
+  log_.push_back(std::string(call_name(call)) + " " + name);
+  for (Fault& fault : faults_) {
+    if (fault.call != call || (!fault.name.empty() && fault.name != name)) continue;
+    if (fault.skip > 0) {
+      --fault.skip;
+      continue;
+    }
+    return fault.error;
+  }
+  return 0;
+}
+
+int TestFileSystem::open(const char* name, int flags, mode_t mode) {
+  if (int error = fault_for(Call::Open, name)) return -error;
+  int fd = real_.open(name, flags, mode);
+  if (fd >= 0) name_descriptor(fd, name);
+  return fd;
+}
+
+ssize_t TestFileSystem::read(int fd, void* buffer, std::size_t size) {
+  if (int error = fault_for(Call::Read, name_of(fd))) return -error;
+  return real_.read(fd, buffer, size);
+}
+
+ssize_t TestFileSystem::write(int fd, const void* buffer, std::size_t size) {
+  const std::string& name = name_of(fd);
+  if (int error = fault_for(Call::Write, name)) return -error;
+  for (Space& space : spaces_) {
+    if (space.name != name) continue;
+    if (space.room == 0) return -ENOSPC;
+    size = std::min(size, space.room);
+    ssize_t n = real_.write(fd, buffer, size);
+    if (n > 0) space.room -= static_cast<std::size_t>(n);
+    return n;
+  }
+  return real_.write(fd, buffer, size);
+}
+
+int TestFileSystem::close(int fd) {
+  int error = fault_for(Call::Close, name_of(fd));
+  int rc = real_.close(fd);  // the descriptor is gone even when close fails
+  return error != 0 ? -error : rc;
+}
+
+int TestFileSystem::truncate(int fd) {
+  if (int error = fault_for(Call::Truncate, name_of(fd))) return -error;
+  return real_.truncate(fd);
+}
+
+int TestFileSystem::fstat(int fd, struct stat* st) {
+  if (int error = fault_for(Call::Fstat, name_of(fd))) return -error;
+  return real_.fstat(fd, st);
+}
+
+int TestFileSystem::lstat(const char* name, struct stat* st) {
+  if (int error = fault_for(Call::Lstat, name)) return -error;
+  return real_.lstat(name, st);
+}
+
+}  // namespace unitsplit

@@ -1,0 +1,85 @@
+// For tests: a real file system inside a fresh temporary directory that can
+// fail any chosen call with a chosen error, or run out of space.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "records/file_system.h"
+
+namespace unitsplit {
+
+// A fresh directory, removed with all it holds when the object goes.
+class TempDirectory {
+ public:
+  TempDirectory();
+  ~TempDirectory();
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
+
+  const std::string& path() const { return path_; }
+  int fd() const { return fd_; }
+
+  void write_file(const std::string& name, const std::string& bytes) const;
+  std::string read_file(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  // Every name in the directory, sorted.
+  std::vector<std::string> names() const;
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+enum class Call { Open, Read, Write, Close, Truncate, Fstat, Lstat };
+
+class TestFileSystem : public FileSystem {
+ public:
+  explicit TestFileSystem(int directory);
+
+  // Calls on a descriptor are matched by the name it was opened under; the
+  // console's descriptors get names here ("stdin", "stdout", "stderr").
+  void name_descriptor(int fd, const std::string& name);
+
+  // Fails the matching calls on `name` ("" matches any) with `error`, from
+  // the one after `skip` matching calls on, all of them.
+  void fail(Call call, const std::string& name, int error, int skip = 0);
+  // Lets writes to `name` store `room` more bytes in all, then fails them
+  // with ENOSPC, the way a full disk does (a short write first).
+  void limit_space(const std::string& name, std::size_t room);
+
+  int open(const char* name, int flags, mode_t mode) override;
+  ssize_t read(int fd, void* buffer, std::size_t size) override;
+  ssize_t write(int fd, const void* buffer, std::size_t size) override;
+  int close(int fd) override;
+  int truncate(int fd) override;
+  int fstat(int fd, struct stat* st) override;
+  int lstat(const char* name, struct stat* st) override;
+
+  // Every call made, as "open LIB.CMD", "write stdout", ...
+  const std::vector<std::string>& log() const { return log_; }
+
+ private:
+  struct Fault {
+    Call call;
+    std::string name;
+    int error;
+    int skip;
+  };
+  struct Space {
+    std::string name;
+    std::size_t room;
+  };
+
+  const std::string& name_of(int fd) const;
+  // The error to fail this call with, or 0.
+  int fault_for(Call call, const std::string& name);
+
+  RealFileSystem real_;
+  std::vector<std::pair<int, std::string>> descriptors_;
+  std::vector<Fault> faults_;
+  std::vector<Space> spaces_;
+  std::vector<std::string> log_;
+};
+
+}  // namespace unitsplit
