@@ -1,0 +1,126 @@
+// Whole runs in-process, through the fault-injecting file system: every way
+// a run can end, and what it leaves behind.
+#include "driver/run.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "driver/start_run.h"
+#include "records/test_console.h"
+
+namespace unitsplit {
+namespace {
+
+const std::string kSource =
+    "C     FIRST\n"
+    "      PROGRAM P\n"
+    "      END\n"
+    "      SUBROUTINE S(X)\n"
+    "      END\n";
+
+int run_with(TestConsole& console, std::vector<const char*> args) {
+  args.insert(args.begin(), "unitsplit");
+  return run_unitsplit(static_cast<int>(args.size()), args.data(), console.fs, console.descriptors);
+}
+
+TEST(Run, SplitsASourceGivenOnTheCommandLine) {
+  TestConsole console;
+  console.work.write_file("PROG.FOR", kSource);
+  EXPECT_EQ(run_with(console, {"PROG.FOR"}), 0);
+  EXPECT_EQ(console.output(),
+            "    1. Writing P.FOR             3 lines\r\n"
+            "    2. Writing S.FOR             2 lines\r\n"
+            "      5 lines read     2 routines\r\n"
+            "  End of file\r\n\r\n");
+  EXPECT_EQ(console.work.read_file("P.FOR"), "C     FIRST\r\n      PROGRAM P\r\n      END\r\n");
+  EXPECT_EQ(console.work.read_file("S.FOR"), "      SUBROUTINE S(X)\r\n      END\r\n");
+  EXPECT_EQ(console.work.read_file("LIB.CMD"), "PROG.LIB" + std::string(32, ' ') +
+                                                   "\r\nY  &\r\n+P.OBJ        &\r\n+S.OBJ       \r\n\r\n\r\n");
+  EXPECT_EQ(console.error_output(), "");
+}
+
+TEST(Run, ANameTakenAtCreationIsTakenLikeOneThatExisted) {
+  // Another process creates P.FOR between the existence test and ours.
+  TestConsole console;
+  console.work.write_file("PROG.FOR", kSource);
+  console.fs.fail(Call::Open, "P.FOR", EEXIST);
+  EXPECT_EQ(run_with(console, {"PROG.FOR"}), 0);
+  EXPECT_TRUE(console.work.exists("P.001"));
+  EXPECT_FALSE(console.work.exists("P.FOR"));
+  EXPECT_NE(console.output().find("1. Writing P.001"), std::string::npos);
+}
+
+TEST(Run, AFullDiskEndsTheRunAndKeepsWhatWasWritten) {
+  TestConsole console;
+  console.work.write_file("PROG.FOR", kSource);
+  console.fs.limit_space("S.FOR", 10);
+  EXPECT_EQ(run_with(console, {"PROG.FOR"}), 1);
+  EXPECT_EQ(console.work.read_file("P.FOR"), "C     FIRST\r\n      PROGRAM P\r\n      END\r\n");
+  EXPECT_EQ(console.work.read_file("S.FOR"), "      SUBR");
+  EXPECT_EQ(console.error_output(), "\r\nunitsplit: cannot write S.FOR\r\nunitsplit: No space left on device\r\n");
+  // The unit's line was open on the console: the failure ends it.
+  EXPECT_EQ(console.output(), "    1. Writing P.FOR             3 lines\r\n    2. Writing S.FOR       \r\n");
+  // LIB.CMD is closed with all that was written to it, its line still open.
+  EXPECT_EQ(console.work.read_file("LIB.CMD"),
+            "PROG.LIB" + std::string(32, ' ') + "\r\nY  &\r\n+P.OBJ        &\r\n+S.OBJ       ");
+}
+
+TEST(Run, AClosedConsoleIsAFailureNotASuccess) {
+  TestConsole console;
+  console.work.write_file("PROG.FOR", kSource);
+  console.fs.fail(Call::Write, "stdout", EPIPE);
+  EXPECT_EQ(run_with(console, {"PROG.FOR"}), 1);
+  EXPECT_EQ(console.error_output(), "\r\nunitsplit: cannot write standard output\r\nunitsplit: Broken pipe\r\n");
+  EXPECT_TRUE(console.work.exists("S.FOR"));
+}
+
+TEST(Run, EndOfTypedInputAtThePromptFails) {
+  TestConsole console("MISSING.FOR\n");
+  EXPECT_EQ(run_with(console, {}), 1);
+  EXPECT_EQ(console.output(),
+            "Name of Fortran file to be split? \r\n"
+            "Name of Fortran file to be split? \r\n\r\n");
+  EXPECT_EQ(console.error_output(), "\r\nunitsplit: cannot read standard input\r\nunitsplit: end of input\r\n");
+  EXPECT_FALSE(console.work.exists("LIB.CMD"));
+}
+
+TEST(Run, HelpAndVersionTouchNoFile) {
+  for (const char* option : {"--help", "--version"}) {
+    TestConsole console;
+    EXPECT_EQ(run_with(console, {option, "IGNORED"}), 0);
+    EXPECT_TRUE(console.work.names().empty()) << option;
+    EXPECT_EQ(console.output().back(), '\n') << option;
+    EXPECT_EQ(console.output().find('\r'), std::string::npos) << option;
+  }
+  TestConsole console;
+  EXPECT_EQ(run_with(console, {"--version"}), 0);
+  EXPECT_EQ(console.output(), "unitsplit " UNITSPLIT_VERSION "\n");
+}
+
+TEST(Run, HelpOnAClosedConsoleFails) {
+  TestConsole console;
+  console.fs.fail(Call::Write, "stdout", ENOSPC);
+  EXPECT_EQ(run_with(console, {"--help"}), 1);
+  EXPECT_NE(console.error_output(), "");
+}
+
+TEST(LibraryName, BaseBeforeTheFirstPointAndLib) {
+  struct Case {
+    const char* name;
+    const char* library;
+  } cases[] = {
+      {"PROG.FOR", "PROG.LIB"},
+      {"PROG", "PROG.LIB"},
+      {"A.B.C", "A.LIB"},
+      {"..\\SRC\\A.FOR", ".LIB"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789A", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789A.LI"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(trimmed_view(make_library_name(c.name)), c.library) << c.name;
+}
+
+}  // namespace
+}  // namespace unitsplit
