@@ -1,0 +1,124 @@
+#include "analysis/unit_name.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace unitsplit {
+
+namespace {
+
+enum class NameRule {
+  CutAtParen,   // the name ends before the first "(" in its window
+  WholeWindow,  // the window's 8 columns as they stand
+};
+
+enum class NameStart {
+  AfterPrefix,           // the name follows the keywords at once
+  AfterFunctionKeyword,  // a length specification sits between them
+};
+
+struct HeaderPattern {
+  std::string_view prefix;  // keywords without blanks, compared from column 7
+  NameRule rule;
+  std::string_view blank_name_becomes;
+  NameStart start = NameStart::AfterPrefix;
+};
+
+constexpr std::string_view kMain = "MAIN";
+constexpr std::string_view kStaysBlank = "";
+constexpr auto kCut = NameRule::CutAtParen;
+
+// No prefix begins another, so at most one row can match.
+constexpr HeaderPattern kHeaderTable[] = {
+    {"PROGRAM", kCut, kMain},
+    {"SUBROUTINE", kCut, kStaysBlank},
+    {"BLOCKDATA", NameRule::WholeWindow, "BLOCKDAT"},
+    {"FUNCTION", kCut, kStaysBlank},
+    {"BYTEFUNCTION", kCut, kStaysBlank},
+    {"INTEGERFUNCTION", kCut, kStaysBlank},
+    {"INTEGER*1FUNCTION", kCut, kStaysBlank},
+    {"INTEGER*2FUNCTION", kCut, kStaysBlank},
+    {"INTEGER*4FUNCTION", kCut, kStaysBlank},
+    {"LOGICALFUNCTION", kCut, kStaysBlank},
+    {"LOGICAL*1FUNCTION", kCut, kStaysBlank},
+    {"LOGICAL*2FUNCTION", kCut, kStaysBlank},
+    {"LOGICAL*4FUNCTION", kCut, kStaysBlank},
+    {"REALFUNCTION", kCut, kStaysBlank},
+    {"REAL*4FUNCTION", kCut, kStaysBlank},
+    {"REAL*8FUNCTION", kCut, kStaysBlank},
+    {"DOUBLEPRECISIONFUNCTION", kCut, kStaysBlank},
+    {"COMPLEXFUNCTION", kCut, kStaysBlank},
+    {"DOUBLECOMPLEXFUNCTION", kCut, kStaysBlank},
+    {"COMPLEX*16FUNCTION", kCut, kStaysBlank},
+    {"CHARACTERFUNCTION", kCut, kStaysBlank},
+    {"CHARACTER*", kCut, kStaysBlank, NameStart::AfterFunctionKeyword},
+};
+
+constexpr int kStatementStart = 7;
+// Seven characters or fewer cannot be a header with a name; "=" is looked for
+// only from the column right after them, so "PROGRAM=" is still seen.
+constexpr int kShortestNamed = 14;
+// After "CHARACTER*" at most five characters of length may stand before
+// "FUNCTION", which must then lie wholly within these columns.
+constexpr int kFunctionFirst = 17;
+constexpr int kFunctionLast = 29;
+constexpr std::string_view kFunction = "FUNCTION";
+
+// Columns first to last of the statement, clipped to the image.
+std::string_view columns(const StatementImage& s, int first, int last) {
+  last = std::min(last, static_cast<int>(kCardWidth));
+  if (last < first) return {};
+  return view(s.text).substr(first - 1, last - first + 1);
+}
+
+bool is_assignment(const StatementImage& s) {
+  return columns(s, kShortestNamed, s.statement_end).find('=') !=
+         std::string_view::npos;
+}
+
+bool matches(const StatementImage& s, const HeaderPattern& row) {
+  const int last = kStatementStart + static_cast<int>(row.prefix.size()) - 1;
+  return columns(s, kStatementStart, last) == row.prefix;
+}
+
+// The column where the name begins, or 0 when the row cannot give one.
+int name_column(const StatementImage& s, const HeaderPattern& row) {
+  if (row.start == NameStart::AfterPrefix)
+    return kStatementStart + static_cast<int>(row.prefix.size());
+  const auto at = columns(s, kFunctionFirst, kFunctionLast).find(kFunction);
+  if (at == std::string_view::npos) return 0;
+  return kFunctionFirst + static_cast<int>(at) + static_cast<int>(kFunction.size());
+}
+
+std::string_view name_in_window(const StatementImage& s, int column,
+                                NameRule rule) {
+  const int last = column + static_cast<int>(kMaxNameLength) - 1;
+  const std::string_view window = columns(s, column, last);
+  if (rule == NameRule::WholeWindow) return window;
+  return window.substr(0, window.find('('));
+}
+
+UnitName named(std::string_view text) { return make_field<kUnitNameWidth>(text); }
+
+UnitName name_by_row(const StatementImage& s, const HeaderPattern& row) {
+  const int column = name_column(s, row);
+  if (column == 0) return named(kMain);
+  const std::string_view name = name_in_window(s, column, row.rule);
+  if (name.find_first_not_of(kBlank) == std::string_view::npos)
+    return named(row.blank_name_becomes);
+  return named(name);
+}
+
+}  // namespace
+
+// Anything that is not recognised as a header opens a main program that has
+// no PROGRAM statement of its own.
+UnitName name_unit(const StatementImage& statement) {
+  if (statement.statement_end < kShortestNamed || is_assignment(statement))
+    return named(kMain);
+  for (const HeaderPattern& row : kHeaderTable)
+    if (matches(statement, row)) return name_by_row(statement, row);
+  return named(kMain);
+}
+
+}  // namespace unitsplit
