@@ -1,0 +1,95 @@
+// The 2000-line store for lines that wait for their unit.
+#include <gtest/gtest.h>
+
+#include "cli_harness.h"
+
+namespace cli {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+using Lines = std::vector<std::string>;
+
+Lines cat(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+const std::string kTooMany = "More than 2000 leading comments";
+
+struct LimitCase {
+  std::string name;
+  Lines source;
+  std::string out;
+  Files files;  // besides PROG.FOR
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class LimitTest : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(LimitTest, Run) {
+  const LimitCase& c = GetParam();
+  Sandbox box;
+  box.write("PROG.FOR", dos(c.source));
+  RunResult r = box.run({"PROG.FOR"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, c.out);
+  Files expected = c.files;
+  expected["PROG.FOR"] = dos(c.source);
+  EXPECT_EQ(box.files(), expected);
+}
+
+std::vector<LimitCase> limit_cases() {
+  const Lines c1999 = comment_lines(1999);
+  const Lines c2000 = comment_lines(2000);
+  const Lines unit = {"      PROGRAM P", "      END"};
+  // Held lines of every class that is not an initial line.
+  Lines mixed;
+  for (int i = 0; i < 500; ++i) {
+    mixed.push_back("C     COMMENT");
+    mixed.push_back("");
+    mixed.push_back("     1  CONTINUED");
+    mixed.push_back("        END");
+  }
+  return {
+      // 1999 held lines and the header make 2000 records at the unit's start;
+      // 1999 lines after the last END still reach the end of the input.
+      {"MostHeldLinesBothSides",
+       cat({c1999, unit, c1999}),
+       transcript({{"P.FOR", 2001}}, 4000),
+       {{"P.FOR", dos(cat({c1999, unit}))}, {"LIB.CMD", lib_cmd("PROG.LIB", {"P.OBJ"})}}},
+      {"HeaderAfter1999IsTheLastLine",
+       cat({c1999, {"      SUBROUTINE S"}}),
+       transcript({{"S.FOR", 2000}}, 2000),
+       {{"S.FOR", dos(cat({c1999, {"      SUBROUTINE S"}}))},
+        {"LIB.CMD", lib_cmd("PROG.LIB", {"S.OBJ"})}}},
+      {"OnlyComments1999", c1999, transcript({}, 1999), {{"LIB.CMD", lib_cmd("PROG.LIB", {})}}},
+      // The store is full when the next turn begins, whatever comes next.
+      {"HeaderAfter2000",
+       cat({c2000, unit}),
+       stopped({}, kTooMany),
+       {{"LIB.CMD", lib_cmd("PROG.LIB", {}, false)}}},
+      {"Exactly2000AndNothingMore",
+       c2000,
+       stopped({}, kTooMany),
+       {{"LIB.CMD", lib_cmd("PROG.LIB", {}, false)}}},
+      {"MixedHeldClasses",
+       cat({mixed, unit}),
+       stopped({}, kTooMany),
+       {{"LIB.CMD", lib_cmd("PROG.LIB", {}, false)}}},
+      {"After2000TrailingLines",
+       cat({unit, c2000}),
+       stopped({{"P.FOR", 2}}, kTooMany),
+       {{"P.FOR", dos(unit)}, {"LIB.CMD", lib_cmd("PROG.LIB", {"P.OBJ"}, false)}}},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, LimitTest, testing::ValuesIn(limit_cases()),
+                         [](const testing::TestParamInfo<LimitCase>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace
+}  // namespace cli

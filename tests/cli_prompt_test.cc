@@ -1,0 +1,187 @@
+// Getting the source name: the argument, the prompt, and the library name
+// formed from it.
+#include <gtest/gtest.h>
+
+#include "cli_harness.h"
+
+namespace cli {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+const std::string kSource = dos({"C     ONE UNIT", "      SUBROUTINE ONE", "      END"});
+const std::string kOneFile = dos({"C     ONE UNIT", "      SUBROUTINE ONE", "      END"});
+
+std::string one_unit_transcript(int prompts) { return transcript({{"ONE.FOR", 3}}, 3, prompts); }
+
+// FOO.FOR exists; the name comes from the argument or the typed lines.
+struct NameCase {
+  std::string name;
+  std::vector<std::string> args;
+  std::string input;
+  int prompts;  // how many times the prompt is shown before FOO.FOR is used
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
+class SourceNameTest : public testing::TestWithParam<NameCase> {};
+
+TEST_P(SourceNameTest, FindsFooAfterThePrompts) {
+  const NameCase& c = GetParam();
+  Sandbox box;
+  box.write("FOO.FOR", kSource);
+  RunResult r = box.run(c.args, c.input);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, one_unit_transcript(c.prompts));
+  EXPECT_EQ(box.files(), (Files{{"FOO.FOR", kSource},
+                                {"ONE.FOR", kOneFile},
+                                {"LIB.CMD", lib_cmd("FOO.LIB", {"ONE.OBJ"})}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompt, SourceNameTest,
+    testing::Values(
+        NameCase{"ArgumentNoPrompt", {"FOO.FOR"}, "", 0},
+        NameCase{"FurtherArgumentsIgnored", {"FOO.FOR", "BAR.FOR", "-x"}, "", 0},
+        NameCase{"NoArgumentTyped", {}, "FOO.FOR\r\n", 1},
+        NameCase{"TypedWithLfOnly", {}, "FOO.FOR\n", 1},
+        NameCase{"TypedWithoutLineEnd", {}, "FOO.FOR", 1},
+        NameCase{"MissingArgumentLeadsToPrompt", {"MISSING.FOR"}, "FOO.FOR\r\n", 1},
+        NameCase{"EmptyArgumentLeadsToPrompt", {""}, "FOO.FOR\r\n", 1},
+        NameCase{"LeadingBlanksSkipped", {}, "   FOO.FOR\r\n", 1},
+        NameCase{"WordsAfterTheNameIgnored", {}, "FOO.FOR  X Y\r\n", 1},
+        NameCase{"TextAfterCrIgnored", {}, "FOO.FOR\rGARBAGE\n", 1},
+        NameCase{"SeveralMissingNames", {}, "A.FOR\nB.FOR\nFOO.FO\nFOO.FOR\n", 4},
+        // A TAB is a name character, so "\tFOO.FOR" names no file.
+        NameCase{"TabIsPartOfTheName", {}, "\tFOO.FOR\nFOO.FOR\n", 2},
+        // Only the first 40 typed characters count: the first line names FOO.
+        NameCase{"TypedBeyondColumn40Ignored", {}, std::string(37, ' ') + "FOO.FOR\nFOO.FOR\n", 2}),
+    [](const testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+
+// The standard input is never read when the argument names a file.
+TEST(Prompt, ClosedInputUnusedWithArgument) {
+  Sandbox box;
+  box.write("FOO.FOR", kSource);
+  RunOptions options;
+  options.args = {"FOO.FOR"};
+  options.stdin_closed = true;
+  RunResult r = box.run(options);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, one_unit_transcript(0));
+}
+
+TEST(Prompt, BlankTypedNameStops) {
+  for (const std::string& input :
+       std::vector<std::string>{"\r\n", "\n", "       \r\n", std::string(45, ' ') + "X\n"}) {
+    SCOPED_TRACE(testing::PrintToString(input));
+    Sandbox box;
+    box.write("FOO.FOR", kSource);
+    RunResult r = box.run({}, input);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, kPrompt + " Blank file name\r\n");
+    // Nothing is opened or written before the name is known.
+    EXPECT_EQ(box.files(), (Files{{"FOO.FOR", kSource}}));
+  }
+}
+
+TEST(Prompt, BlankNameAfterMissingNames) {
+  Sandbox box;
+  RunResult r = box.run({"NONE.FOR"}, "NADA.FOR\n\n");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, kPrompt + kPrompt + " Blank file name\r\n");
+  EXPECT_EQ(box.files(), Files{});
+}
+
+// The end of the console input while a name is awaited is a failure, and so
+// is a typed line whose last character is Ctrl-Z.
+TEST(Prompt, EndOfConsoleInputFails) {
+  struct Case {
+    std::string name;
+    std::string input;
+    bool stdin_closed;
+    int prompts;
+  };
+  const Case cases[] = {
+      {"NoInputAtAll", "", false, 1},
+      {"InputClosed", "", true, 1},
+      {"AfterMissingNames", "A.FOR\nB.FOR\n", false, 3},
+      {"CtrlZLine", "FOO.FOR\x1a\r\n", false, 1},
+      {"CtrlZAtTheEnd", "FOO.FOR\x1a", false, 1},
+      {"LoneCtrlZ", "\x1a\n", false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    box.write("FOO.FOR", kSource);
+    RunOptions options;
+    options.input = c.input;
+    options.stdin_closed = c.stdin_closed;
+    RunResult r = box.run(options);
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_NE(r.err, "");
+    EXPECT_EQ(r.err.rfind("\r\nunitsplit: cannot read", 0), 0u) << r.err;
+    std::string prompts;
+    for (int i = 0; i < c.prompts; ++i) prompts += kPrompt;
+    EXPECT_EQ(r.out.rfind(prompts, 0), 0u) << testing::PrintToString(r.out);
+    EXPECT_EQ(r.out.find("Writing"), std::string::npos);
+    EXPECT_EQ(box.files(), (Files{{"FOO.FOR", kSource}}));
+  }
+}
+
+// The library name is the source name up to its first point, with ".LIB",
+// cut to 40 characters.
+struct LibraryCase {
+  std::string name;
+  std::string file;      // the source file's name in the sandbox
+  std::string argument;  // how it is named on the command line
+  std::string library;
+};
+
+void PrintTo(const LibraryCase& c, std::ostream* os) { *os << c.name; }
+
+class LibraryNameTest : public testing::TestWithParam<LibraryCase> {};
+
+TEST_P(LibraryNameTest, HeaderLine) {
+  const LibraryCase& c = GetParam();
+  Sandbox box;
+  box.write(c.file, kSource);
+  RunResult r = box.run({c.argument});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, one_unit_transcript(0));
+  ASSERT_LE(c.library.size(), 40u);
+  EXPECT_EQ(read_file(box.path("LIB.CMD")), lib_cmd(c.library, {"ONE.OBJ"}));
+}
+
+const std::string k37 = "ABCDEFGHIJKLMNOPQRSTUVWXYZ01234567890";
+const std::string k40 = "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN";
+
+INSTANTIATE_TEST_SUITE_P(
+    Prompt, LibraryNameTest,
+    testing::Values(LibraryCase{"WithExtension", "PROG.FOR", "PROG.FOR", "PROG.LIB"},
+                    LibraryCase{"WithoutPoint", "PROG", "PROG", "PROG.LIB"},
+                    LibraryCase{"FirstPointCounts", "A.B.FOR", "A.B.FOR", "A.LIB"},
+                    LibraryCase{"LowerCaseKept", "prog.for", "prog.for", "prog.LIB"},
+                    LibraryCase{"SubdirectoryIsPartOfTheBase", "src/PROG.FOR", "src/PROG.FOR",
+                                "src/PROG.LIB"},
+                    // The first point stands in column 1, so the base is empty.
+                    LibraryCase{"LeadingDotSlash", "PROG.FOR", "./PROG.FOR", ".LIB"},
+                    LibraryCase{"OptionLookingFileName", "--help", "./--help", ".LIB"},
+                    LibraryCase{"ThirtySevenCharacters", k37, k37, k37 + ".LI"},
+                    LibraryCase{"FortyCharacters", k40, k40, k40},
+                    // Only the first 40 characters of the argument are the name.
+                    LibraryCase{"ArgumentCutAtForty", k40, k40 + "XYZ.FOR", k40}),
+    [](const testing::TestParamInfo<LibraryCase>& info) { return info.param.name; });
+
+TEST(Prompt, TypedNameCutAtForty) {
+  Sandbox box;
+  box.write(k40, kSource);
+  RunResult r = box.run({}, k40 + "0123456789\n");
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, one_unit_transcript(1));
+  EXPECT_EQ(read_file(box.path("LIB.CMD")), lib_cmd(k40, {"ONE.OBJ"}));
+}
+
+}  // namespace
+}  // namespace cli
