@@ -17,8 +17,14 @@ constexpr char to_upper(char c) {
 StatementImage make_statement_image(const CardImage& card) {
   StatementImage image{blank_field<kCardWidth>(), 0};
   std::size_t next = kFirstStatementIndex;
-  for (std::size_t i = kFirstStatementIndex; i < kCardWidth; ++i)
-    if (card[i] != kBlank) image.text[next++] = to_upper(card[i]);
+  // Without a branch: every character is stored at the next free column,
+  // and only a non-blank one keeps its place. A stored blank is overwritten
+  // later or stays, as the blank fill would.
+  for (std::size_t i = kFirstStatementIndex; i < kCardWidth; ++i) {
+    char c = card[i];
+    image.text[next] = to_upper(c);
+    next += c != kBlank ? 1 : 0;
+  }
   image.statement_end = static_cast<int>(next);  // index past last == column
   return image;
 }
@@ -28,6 +34,18 @@ bool is_end_statement(const StatementImage& statement) {
   const std::string_view text = view(statement.text).substr(kFirstStatementIndex);
   return text.substr(0, 3) == "END" &&
          text.find_first_not_of(kBlank, 3) == std::string_view::npos;
+}
+
+bool is_end_card(const CardImage& card) {
+  constexpr std::string_view kEnd = "END";
+  std::size_t matched = 0;
+  for (std::size_t i = kFirstStatementIndex; i < kCardWidth; ++i) {
+    char c = card[i];
+    if (c == kBlank) continue;
+    if (matched == kEnd.size() || to_upper(c) != kEnd[matched]) return false;
+    ++matched;
+  }
+  return matched == kEnd.size();
 }
 
 }  // namespace unitsplit

@@ -16,4 +16,9 @@ StatementImage make_statement_image(const CardImage& card);
 // True when the squeezed statement is exactly "END".
 bool is_end_statement(const StatementImage& statement);
 
+// The same answer as is_end_statement(make_statement_image(card)), without
+// building the image: almost every statement of a unit is no END, and most
+// show it at their first character.
+bool is_end_card(const CardImage& card);
+
 }  // namespace unitsplit

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -93,6 +94,27 @@ TEST(StatementImage, SourceLinesThatEndAUnit) {
                   is_end_statement(make_statement_image(card)),
               c.is_end);
   }
+}
+
+// The quick END test on the card must agree with the END test on the image
+// for every card; cards drawn from a few letters hit the near misses often.
+TEST(StatementImage, EndTestOnTheCardAgreesWithTheImage) {
+  const char alphabet[] = {' ', ' ', ' ', 'E', 'e', 'N', 'n', 'D', 'd', '\t', 'X', '!'};
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 16;
+  };
+  int ends = 0;
+  for (int round = 0; round < 200000; ++round) {
+    CardImage card = blank_field<kCardWidth>();
+    std::size_t length = 7 + next() % 10;  // short statements, near "END"
+    for (std::size_t i = 6; i < length; ++i) card[i] = alphabet[next() % sizeof alphabet];
+    bool expected = is_end_statement(make_statement_image(card));
+    ends += expected ? 1 : 0;
+    ASSERT_EQ(is_end_card(card), expected) << std::string(card.data(), card.size());
+  }
+  EXPECT_GT(ends, 100);  // the draw did reach END statements
 }
 
 }  // namespace

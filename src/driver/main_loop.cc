@@ -20,7 +20,7 @@ void continue_unit(RunState& run, bool initial) {
   write_unit_line(run, run.buffer.slot(1));
   run.counters.unit_lines += 1;
   run.buffer.held_count = 0;
-  if (!initial || !is_end_statement(run.statement)) return;
+  if (!initial || !is_end_card(run.card)) return;
   run.records.close_file(run.unit_file);
   show(run, msg_unit_lines(run.counters.unit_lines));
   run.counters.unit_lines = 0;
@@ -30,12 +30,13 @@ void continue_unit(RunState& run, bool initial) {
 void take_line(RunState& run) {
   run.card = make_card_image(run.buffer.slot(run.buffer.held_count));
   bool initial = classify_line(run.card) == LineClass::Initial;
-  if (initial) run.statement = make_statement_image(run.card);
   if (run.state == SplitState::UnitOpen) {
     continue_unit(run, initial);
   } else if (initial) {
     // The first statement while collecting starts the next unit; the lines
-    // held so far lead it.
+    // held so far lead it. Only this line needs its statement image built:
+    // inside a unit the END test reads the card itself.
+    run.statement = make_statement_image(run.card);
     start_unit_output(run, name_unit(run.statement));
   }
 }

@@ -54,7 +54,7 @@ struct RunState {
   OutputFile unit_file;
 
   CardImage card;
-  StatementImage statement;
+  StatementImage statement;  // of the initial line that opened the last unit
 };
 
 }  // namespace unitsplit

@@ -45,8 +45,7 @@ void start_unit_output(RunState& run, const UnitName& name) {
 }
 
 void write_unit_line(RunState& run, const SourceLine& line) {
-  run.records.write_text(run.unit_file, trimmed_view(line));
-  run.records.end_line(run.unit_file);
+  run.records.write_record(run.unit_file, trimmed_view(line));
 }
 
 void flush_line_buffer(RunState& run) {

@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <type_traits>
 
 namespace unitsplit {
 
@@ -44,6 +47,16 @@ constexpr Field<N> make_field(std::string_view text) {
 template <std::size_t N>
 constexpr std::size_t trimmed_length(const Field<N>& f) {
   std::size_t n = N;
+  if (!std::is_constant_evaluated()) {
+    // Eight blanks at a time: most source lines end far left of column 128.
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+    while (n >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, f.data() + n - 8, 8);
+      if (word != kEightBlanks) break;
+      n -= 8;
+    }
+  }
   while (n > 0 && f[n - 1] == kBlank) --n;
   return n;
 }

@@ -30,7 +30,10 @@ struct RecordReader::Record {
 };
 
 RecordReader::RecordReader(char* block, std::size_t block_size, bool drop_final_run)
-    : block_(block), block_size_(block_size), drop_final_run_(drop_final_run) {}
+    : block_(block),
+      block_size_(block_size),
+      drop_final_run_(drop_final_run),
+      track_last_byte_(!drop_final_run) {}
 
 void RecordReader::attach(FileSystem* fs, int fd) {
   fs_ = fs;
@@ -56,12 +59,16 @@ void RecordReader::append(Record& record, const char* bytes, std::size_t size) {
   if (size == 0) return;
   record.started = true;
   if (record.after_cr) return;
-  const char* cr = static_cast<const char*>(std::memchr(bytes, kCr, size));
+  // Past the width a CR matters only to find the text's last byte.
+  std::size_t room = record.width - record.column;
+  std::size_t searched = track_last_byte_ ? size : std::min(size, room);
+  const char* cr = static_cast<const char*>(std::memchr(bytes, kCr, searched));
   std::size_t text = cr != nullptr ? static_cast<std::size_t>(cr - bytes) : size;
-  if (text > 0) last_text_byte_ = static_cast<unsigned char>(bytes[text - 1]);
-  std::size_t take = std::min(text, record.width - record.column);
+  if (track_last_byte_ && text > 0) last_text_byte_ = static_cast<unsigned char>(bytes[text - 1]);
+  std::size_t take = std::min(text, room);
   std::memcpy(record.field + record.column, bytes, take);
   record.column += take;
+  // A CR past the width is not seen here, but neither is any byte after it.
   if (cr != nullptr) record.after_cr = true;
 }
 

@@ -31,7 +31,8 @@ class RecordReader {
 
   int error() const { return error_; }
   // The last byte of the text of the record just read (past the width too),
-  // or -1 when that text was empty.
+  // or -1 when that text was empty. Kept by readers that keep padding as
+  // text, the console's.
   int last_text_byte() const { return last_text_byte_; }
 
  private:
@@ -46,6 +47,9 @@ class RecordReader {
   char* block_;
   std::size_t block_size_;
   bool drop_final_run_;
+  // Only a typed line needs its last byte (a Ctrl-Z there ends the input);
+  // a source line is not searched past its width.
+  bool track_last_byte_;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   bool at_eof_ = false;

@@ -109,6 +109,21 @@ void TextRecords::end_line(OutputFile& file) {
   file.open_line = false;
 }
 
+void TextRecords::write_record(OutputFile& file, std::string_view text) {
+  cut_if_pending(file);
+  if (text.size() + 2 <= file.buffer.size() - file.used) {
+    char* end = file.buffer.data() + file.used;
+    std::memcpy(end, text.data(), text.size());
+    end[text.size()] = '\r';
+    end[text.size() + 1] = '\n';
+    file.used += text.size() + 2;
+  } else {
+    append(file, text);
+    append(file, "\r\n");
+  }
+  file.open_line = false;
+}
+
 void TextRecords::close_file(OutputFile& file) {
   if (!file.is_open()) return;
   flush_or_fail(file);
@@ -127,6 +142,11 @@ void TextRecords::cut_if_pending(OutputFile& file) {
 }
 
 void TextRecords::append(OutputFile& file, std::string_view text) {
+  if (text.size() <= file.buffer.size() - file.used) {  // the usual case
+    std::memcpy(file.buffer.data() + file.used, text.data(), text.size());
+    file.used += text.size();
+    return;
+  }
   while (!text.empty()) {
     if (file.used == file.buffer.size()) flush_or_fail(file);
     std::size_t take = std::min(text.size(), file.buffer.size() - file.used);

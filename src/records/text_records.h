@@ -57,6 +57,8 @@ class TextRecords {
   bool create_new_file(OutputFile& file, std::string_view name);
   void write_text(OutputFile& file, std::string_view text);
   void end_line(OutputFile& file);
+  // write_text and end_line in one step, for the millions of unit lines.
+  void write_record(OutputFile& file, std::string_view text);
   void close_file(OutputFile& file);
 
   // The console.

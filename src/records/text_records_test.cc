@@ -154,7 +154,7 @@ TEST(ConsoleRule, ControlColumnDecidesHowARecordBegins) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(console_bytes({{c.record, false}}), c.fresh + kStop) << c.record;
-    EXPECT_EQ(console_bytes({{" X", false}, {c.record, false}}), "X" + std::string(c.pending) + kStop) << c.record;
+    EXPECT_EQ(console_bytes({{" X", false}, {c.record, false}}), std::string("X").append(c.pending).append(kStop)) << c.record;
   }
 }
 
