@@ -29,7 +29,7 @@ std::string join(const std::vector<std::string>& records, std::size_t from, std:
   return s;
 }
 
-TEST(Example, SurveySplitsIntoItsThirteenUnits) {
+TEST(Example, SurveySplitsIntoItsFourteenUnits) {
   const std::string source = read_file(example_path("SURVEY.FOR"));
   Sandbox box;
   box.write("SURVEY.FOR", source);
@@ -40,15 +40,15 @@ TEST(Example, SurveySplitsIntoItsThirteenUnits) {
       {"TRAVERSE.FOR", 51}, {"SVDATA.FOR", 13}, {"READTRAV.FOR", 43}, {"DMSRAD.FOR", 12},
       {"LATDEP.FOR", 12},   {"PERIM.FOR", 12},  {"CLOSED.FOR", 17},   {"BOWDITCH.FOR", 15},
       {"COORDS.FOR", 15},   {"AREA.FOR", 13},   {"NQUAD.FOR", 12},    {"BRGTXT.FOR", 34},
-      {"REPORT.FOR", 26}};
-  EXPECT_EQ(r.out, transcript(units, 277));
+      {"REPORT.FOR", 26},   {"USAGE.FOR", 9}};
+  EXPECT_EQ(r.out, transcript(units, 284));
   EXPECT_TRUE(r.out.starts_with("    1. Writing TRAVERSE.FOR     51 lines\r\n"));
-  EXPECT_TRUE(r.out.ends_with("    277 lines read    13 routines\r\n  End of file\r\n\r\n"));
+  EXPECT_TRUE(r.out.ends_with("    284 lines read    14 routines\r\n  End of file\r\n\r\n"));
 
-  // The unit files, in order, are the source without its last two comment
-  // lines, which follow the last END.
+  // The unit files, in order, hold the whole source: the last unit has no
+  // END and takes every line up to the end of the file.
   const std::vector<std::string> records = records_of(source);
-  ASSERT_EQ(records.size(), 277u);
+  ASSERT_EQ(records.size(), 284u);
   Files expected{{"SURVEY.FOR", source}};
   std::vector<std::string> objects;
   std::size_t at = 0;
@@ -57,7 +57,7 @@ TEST(Example, SurveySplitsIntoItsThirteenUnits) {
     at += static_cast<std::size_t>(u.lines);
     objects.push_back(u.file.substr(0, u.file.size() - 4) + ".OBJ");
   }
-  EXPECT_EQ(at, 275u);
+  EXPECT_EQ(at, 284u);
   expected["LIB.CMD"] = lib_cmd("SURVEY.LIB", objects);
   EXPECT_EQ(box.files(), expected);
   EXPECT_TRUE(read_file(box.path("LIB.CMD"))

@@ -41,6 +41,17 @@ if [[ ${#units[@]} -eq 0 ]]; then
   exit 1
 fi
 
+# A source may end inside a unit that has no END; the split keeps it so, but
+# a compiler needs the END. It is added to that unit's file and to the whole
+# source alike, so both sides still compile the same statements.
+last_unit=$(tr -d '\r' <"$work/console.txt" | awk '$2 == "Writing" { f = $3 } END { print f }')
+last_statement=$(tr -d '\r' <"$last_unit" | grep -v -E '^([Cc*!]|[[:space:]]*$)' | tail -n 1)
+missing_end=0
+if ! grep -q -i -E '^ {6,}end *$' <<<"$last_statement"; then
+  missing_end=1
+  printf '      END\r\n' >>"$last_unit"
+fi
+
 symbols() {
   nm --defined-only -g "$@" | awk 'NF >= 3 { print $3 }' | sort -u
 }
@@ -53,6 +64,9 @@ done
 symbols "${objects[@]}" >"$work/split.sym"
 
 cp "$source_file" "$work/whole/whole.f"
+if [[ $missing_end -eq 1 ]]; then
+  printf '      END\r\n' >>"$work/whole/whole.f"
+fi
 gfortran -c -std=legacy -x f77 "$work/whole/whole.f" -o "$work/whole/whole.o"
 symbols "$work/whole/whole.o" >"$work/whole.sym"
 
@@ -60,4 +74,5 @@ if ! diff -u "$work/whole.sym" "$work/split.sym"; then
   echo "FAIL: the split units define other symbols than the whole source" >&2
   exit 1
 fi
-echo "OK: ${#units[@]} unit files define the same $(wc -l <"$work/whole.sym") symbols"
+echo "OK: ${#units[@]} unit files define the same $(wc -l <"$work/whole.sym") symbols" \
+  "(END added to the last unit: $missing_end)"
