@@ -34,6 +34,9 @@ void TextRecords::console_record(std::string_view record, bool leave_open) {
   }
   line_pending_ = true;
   record_open_ = leave_open;
+  // A user watching a long split sees each unit as it is written; into a
+  // file or a pipe the records go in large blocks.
+  if (console_is_terminal_ && !console_broken_) flush_or_fail(console_output_);
 }
 
 void TextRecords::read_console_line(ConsoleLine& line) {

@@ -54,4 +54,6 @@ int RealFileSystem::lstat(const char* name, struct stat* st) {
   return retry([&] { return ::fstatat(directory_, name, st, AT_SYMLINK_NOFOLLOW); });
 }
 
+bool RealFileSystem::is_terminal(int fd) { return ::isatty(fd) == 1; }
+
 }  // namespace unitsplit

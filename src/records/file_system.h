@@ -26,6 +26,8 @@ class FileSystem {
   virtual int fstat(int fd, struct stat* st) = 0;
   // Does not follow a symbolic link: a link is itself a name that exists.
   virtual int lstat(const char* name, struct stat* st) = 0;
+  // True when `fd` is a terminal, where a user watches the console.
+  virtual bool is_terminal(int fd) = 0;
 };
 
 // The real file system, with names resolved against `directory` (a directory
@@ -41,6 +43,7 @@ class RealFileSystem : public FileSystem {
   int truncate(int fd) override;
   int fstat(int fd, struct stat* st) override;
   int lstat(const char* name, struct stat* st) override;
+  bool is_terminal(int fd) override;
 
  private:
   int directory_;

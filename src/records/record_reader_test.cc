@@ -30,6 +30,7 @@ class ChunkedInput : public FileSystem {
   int truncate(int) override { return 0; }
   int fstat(int, struct stat*) override { return 0; }
   int lstat(const char*, struct stat*) override { return 0; }
+  bool is_terminal(int) override { return false; }
 
   int reads = 0;
 

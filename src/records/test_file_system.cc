@@ -182,4 +182,9 @@ int TestFileSystem::lstat(const char* name, struct stat* st) {
   return real_.lstat(name, st);
 }
 
+bool TestFileSystem::is_terminal(int fd) {
+  const std::string& name = name_of(fd);
+  return std::find(terminals_.begin(), terminals_.end(), name) != terminals_.end();
+}
+
 }  // namespace unitsplit

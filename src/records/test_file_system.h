@@ -55,6 +55,9 @@ class TestFileSystem : public FileSystem {
   int truncate(int fd) override;
   int fstat(int fd, struct stat* st) override;
   int lstat(const char* name, struct stat* st) override;
+  // Only the descriptors named by make_terminal are terminals.
+  bool is_terminal(int fd) override;
+  void make_terminal(const std::string& name) { terminals_.push_back(name); }
 
   // Every call made, as "open LIB.CMD", "write stdout", ...
   const std::vector<std::string>& log() const { return log_; }
@@ -78,6 +81,7 @@ class TestFileSystem : public FileSystem {
   RealFileSystem real_;
   std::vector<std::pair<int, std::string>> descriptors_;
   std::vector<Fault> faults_;
+  std::vector<std::string> terminals_;
   std::vector<Space> spaces_;
   std::vector<std::string> log_;
 };

@@ -27,6 +27,7 @@ bool is_device_name(std::string_view name) {
 TextRecords::TextRecords(FileSystem& fs, ConsoleDescriptors console) : fs_(fs), console_(console) {
   console_output_.fd = console.output;
   console_output_.name = FileName("standard output");
+  console_is_terminal_ = fs_.is_terminal(console.output);
   console_reader_.attach(&fs_, console.input);
 }
 

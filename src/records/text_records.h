@@ -101,6 +101,7 @@ class TextRecords {
 
   OutputFile console_output_;
   bool console_broken_ = false;  // writing to it failed: write no more
+  bool console_is_terminal_ = false;  // show each record as it is made
   bool line_pending_ = false;
   bool record_open_ = false;
   bool failing_ = false;

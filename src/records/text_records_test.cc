@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -156,6 +157,30 @@ TEST(ConsoleRule, ControlColumnDecidesHowARecordBegins) {
     EXPECT_EQ(console_bytes({{c.record, false}}), c.fresh + kStop) << c.record;
     EXPECT_EQ(console_bytes({{" X", false}, {c.record, false}}), std::string("X").append(c.pending).append(kStop)) << c.record;
   }
+}
+
+// On a terminal each record is shown as soon as it is made, an open one too;
+// elsewhere the console waits in its buffer for a read or the end of the run.
+TEST_F(TextRecordsTest, ATerminalSeesEachRecordAtOnce) {
+  console.fs.make_terminal("stdout");
+  records().console_record("     1. Writing A.FOR       ", true);
+  EXPECT_EQ(console.output(), "    1. Writing A.FOR       ");
+  records().console_record("     10 lines", false);
+  EXPECT_EQ(console.output(), "    1. Writing A.FOR            10 lines");
+}
+
+TEST_F(TextRecordsTest, AFileOrPipeGetsTheConsoleInBlocks) {
+  records().console_record("     1. Writing A.FOR       ", true);
+  records().console_record("     10 lines", false);
+  EXPECT_EQ(console.output(), "");
+}
+
+TEST_F(TextRecordsTest, AFullTerminalEndsTheRunAtTheRecord) {
+  console.fs.make_terminal("stdout");
+  console.fs.fail(Call::Write, "stdout", EIO);
+  EXPECT_EQ(status_of([&] { records().console_record(" 1. Writing A.FOR", true); }), 1);
+  EXPECT_EQ(console.error_output(), "\r\nunitsplit: cannot write standard output\r\nunitsplit: "s +
+                                        std::strerror(EIO) + "\r\n");
 }
 
 TEST(ConsoleRule, AnOpenRecordIsContinuedControlColumnAndAll) {
