@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "cli_harness.h"
@@ -87,6 +90,69 @@ TEST(Failures, ConsoleOutputFull) {
   RunResult r = box.run(options);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_NE(r.err, "");
+}
+
+// A run started with standard descriptors closed must not hand their numbers
+// to the files it opens: the console's text would land in LIB.CMD or a unit
+// file. The source is long enough to make the console overflow its buffer
+// during the run.
+TEST(Failures, ClosedStandardDescriptorsAreNotReusedForFiles) {
+  std::vector<std::string> lines;
+  std::vector<std::string> objects;
+  for (int i = 0; i < 2000; ++i) {
+    std::string name = "S";
+    name += std::to_string(1000 + i);
+    lines.push_back("      SUBROUTINE " + name);
+    lines.push_back("      END");
+    objects.push_back(name + ".OBJ");
+  }
+  const std::string source = dos(lines);
+  const std::string unit_file = dos({"      SUBROUTINE S1000", "      END"});
+  struct Case {
+    const char* name;
+    bool in, out, err;
+  } cases[] = {
+      {"InputAndOutput", true, true, false},
+      {"InputAndErrorOutput", true, false, true},
+      {"AllThree", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    box.write("PROG.FOR", source);
+    RunOptions options;
+    options.args = {"PROG.FOR"};
+    options.stdin_closed = c.in;
+    options.stdout_closed = c.out;
+    options.stderr_closed = c.err;
+    RunResult r = box.run(options);
+    const std::string lib = read_file(box.path("LIB.CMD"));
+    EXPECT_EQ(lib.find("Writing"), std::string::npos) << "LIB.CMD begins " << lib.substr(0, 80);
+    EXPECT_EQ(read_file(box.path("S1000.FOR")), unit_file);
+    if (c.out) {
+      // A closed standard output is a write failure: the run ends when the
+      // console is first written out, with LIB.CMD complete up to there.
+      EXPECT_EQ(r.exit_status, 1);
+      if (!c.err) {
+        std::string report = "\r\nunitsplit: cannot write standard output\r\nunitsplit: ";
+        EXPECT_EQ(r.err, report.append(std::strerror(EBADF)).append("\r\n"));
+      }
+      // The unit being shown when the console failed may have its file but
+      // not yet its entry.
+      auto entries = static_cast<std::size_t>(std::count(lib.begin(), lib.end(), '+'));
+      ASSERT_GT(entries, 0u);
+      ASSERT_LT(entries, objects.size());
+      std::size_t files = box.files().size();
+      EXPECT_TRUE(files == entries + 2 || files == entries + 3) << files << " files, " << entries << " entries";
+      std::vector<std::string> written(objects.begin(), objects.begin() + static_cast<long>(entries));
+      EXPECT_TRUE(lib == lib_cmd("PROG.LIB", written, false)) << "LIB.CMD ends " << lib.substr(lib.size() - 80);
+    } else {
+      // A closed error output only loses reports nobody can read.
+      EXPECT_EQ(r.exit_status, 0);
+      EXPECT_TRUE(lib == lib_cmd("PROG.LIB", objects)) << "LIB.CMD ends " << lib.substr(lib.size() - 80);
+      EXPECT_EQ(box.files().size(), 2002u);
+    }
+  }
 }
 
 // Access failures cannot be made for a process that runs as root.

@@ -178,11 +178,16 @@ RunResult Sandbox::run(const RunOptions& options) const {
     posix_spawn_file_actions_addclose(&actions, 0);
   else
     posix_spawn_file_actions_adddup2(&actions, in.r, 0);
-  if (options.stdout_path.empty())
+  if (options.stdout_closed)
+    posix_spawn_file_actions_addclose(&actions, 1);
+  else if (options.stdout_path.empty())
     posix_spawn_file_actions_adddup2(&actions, out.w, 1);
   else
     posix_spawn_file_actions_addopen(&actions, 1, options.stdout_path.c_str(), O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, err.w, 2);
+  if (options.stderr_closed)
+    posix_spawn_file_actions_addclose(&actions, 2);
+  else
+    posix_spawn_file_actions_adddup2(&actions, err.w, 2);
   std::string cwd = options.subdir.empty() ? dir_ : path(options.subdir);
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 

@@ -27,6 +27,8 @@ struct RunOptions {
   std::vector<std::string> args;  // without the program name
   std::string input;              // bytes fed to standard input, then EOF
   bool stdin_closed = false;      // start with file descriptor 0 closed
+  bool stdout_closed = false;     // start with file descriptor 1 closed
+  bool stderr_closed = false;     // start with file descriptor 2 closed
   std::string subdir;             // run in this subdirectory of the sandbox
   std::string stdout_path;        // send standard output here instead of a pipe
 };
