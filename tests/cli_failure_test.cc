@@ -173,18 +173,24 @@ TEST(AccessFailures, UnreadableSource) {
   EXPECT_EQ(box.files(), (Files{{"PROG.FOR", kSource}}));
 }
 
-TEST(AccessFailures, UnwritableDirectory) {
-  SKIP_AS_ROOT();
-  Sandbox box;
-  box.write("ro/PROG.FOR", kSource);
+// Splits PROG.FOR in the subdirectory ro/ while nobody may write to it.
+RunResult run_in_read_only_directory(const Sandbox& box) {
   box.set_mode("ro", 0555);
   RunOptions options;
   options.args = {"PROG.FOR"};
   options.subdir = "ro";
   RunResult r = box.run(options);
+  box.set_mode("ro", 0755);
+  return r;
+}
+
+TEST(AccessFailures, UnwritableDirectory) {
+  SKIP_AS_ROOT();
+  Sandbox box;
+  box.write("ro/PROG.FOR", kSource);
+  RunResult r = run_in_read_only_directory(box);
   expect_failure(r, "open", "LIB.CMD");
   EXPECT_EQ(r.out, "");
-  box.set_mode("ro", 0755);
   EXPECT_EQ(box.files(), (Files{{"ro/", "<dir>"}, {"ro/PROG.FOR", kSource}}));
 }
 
@@ -207,14 +213,9 @@ TEST(AccessFailures, UnitFileCannotBeCreated) {
   Sandbox box;
   box.write("ro/PROG.FOR", kSource);
   box.write("ro/LIB.CMD", "OLD\r\n");
-  box.set_mode("ro", 0555);
-  RunOptions options;
-  options.args = {"PROG.FOR"};
-  options.subdir = "ro";
-  RunResult r = box.run(options);
+  RunResult r = run_in_read_only_directory(box);
   expect_failure(r, "open", "A.FOR");
   EXPECT_EQ(r.out, "");
-  box.set_mode("ro", 0755);
   EXPECT_EQ(box.files(), (Files{{"ro/", "<dir>"},
                                 {"ro/PROG.FOR", kSource},
                                 {"ro/LIB.CMD", lib_cmd("PROG.LIB", {}, false)}}));
