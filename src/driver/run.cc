@@ -1,6 +1,8 @@
 #include "driver/run.h"
 
+#include <cerrno>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <string_view>
 
@@ -36,7 +38,9 @@ int answer_option(std::string_view text, FileSystem& fs, const ConsoleDescriptor
   while (!text.empty()) {
     ssize_t n = fs.write(console.output, text.data(), text.size());
     if (n <= 0) {
-      std::string_view report = "unitsplit: cannot write standard output\n";
+      std::string report = "unitsplit: cannot write standard output: ";
+      report += std::strerror(n < 0 ? static_cast<int>(-n) : EIO);
+      report += '\n';
       fs.write(console.error, report.data(), report.size());
       return 1;
     }

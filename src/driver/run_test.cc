@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,8 @@ TEST(Run, HelpOnAClosedConsoleFails) {
   TestConsole console;
   console.fs.fail(Call::Write, "stdout", ENOSPC);
   EXPECT_EQ(run_with(console, {"--help"}), 1);
-  EXPECT_NE(console.error_output(), "");
+  EXPECT_EQ(console.error_output(), std::string("unitsplit: cannot write standard output: ") +
+                                        std::strerror(ENOSPC) + "\n");
 }
 
 TEST(LibraryName, BaseBeforeTheFirstPointAndLib) {
