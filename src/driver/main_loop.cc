@@ -10,10 +10,6 @@ namespace unitsplit {
 
 namespace {
 
-void show(RunState& run, const Record& record) {
-  run.records.console_record(record.view(), record.leave_open);
-}
-
 // While a unit is open every line goes straight to its file; an END
 // statement closes it.
 void continue_unit(RunState& run, bool initial) {
@@ -22,7 +18,7 @@ void continue_unit(RunState& run, bool initial) {
   run.buffer.held_count = 0;
   if (!initial || !is_end_card(run.card)) return;
   run.records.close_file(run.unit_file);
-  show(run, msg_unit_lines(run.counters.unit_lines));
+  run.records.show(msg_unit_lines(run.counters.unit_lines));
   run.counters.unit_lines = 0;
   run.state = SplitState::Collecting;
 }
@@ -44,8 +40,8 @@ void take_line(RunState& run) {
 [[noreturn]] void end_of_input(RunState& run) {
   // A unit without END is complete as it stands; lines held after the last
   // unit belong to none and are dropped.
-  if (run.state == SplitState::UnitOpen) show(run, msg_unit_lines(run.counters.unit_lines));
-  show(run, msg_summary(run.counters.lines_read, run.counters.units_written));
+  if (run.state == SplitState::UnitOpen) run.records.show(msg_unit_lines(run.counters.unit_lines));
+  run.records.show(msg_summary(run.counters.lines_read, run.counters.units_written));
   end_response_file(run);
   run.records.stop_run(stop_end_of_file);
 }
@@ -58,7 +54,7 @@ void run_main_loop(RunState& run) {
   run.state = SplitState::Collecting;
   for (;;) {
     if (run.buffer.held_count == kLineBufferSlots) {
-      show(run, msg_too_many_leading(kLineBufferSlots));
+      run.records.show(msg_too_many_leading(kLineBufferSlots));
       run.records.stop_run(std::nullopt);
     }
     if (!run.records.read_source_line(run.buffer.slot(run.buffer.held_count + 1))) end_of_input(run);

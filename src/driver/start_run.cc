@@ -20,8 +20,7 @@ void take_argument(RunState& run, const char* argument) {
 
 // The name is the first blank-delimited word of the typed line.
 void take_typed_name(RunState& run) {
-  Record prompt = msg_prompt();
-  run.records.console_record(prompt.view(), prompt.leave_open);
+  run.records.show(msg_prompt());
   run.records.read_console_line(run.source_name);
   int first = 1;
   while (first <= kWidth && run.source_name[first - 1] == kBlank) ++first;

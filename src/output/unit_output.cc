@@ -32,14 +32,12 @@ bool create_unit_file(RunState& run, const UnitName& name, Field<kFileNameFieldW
 void start_unit_output(RunState& run, const UnitName& name) {
   Field<kFileNameFieldWidth> file_name{};
   if (!create_unit_file(run, name, file_name)) {
-    Record message = msg_too_many_conflicts(unit_file_name(name, 0), name_length(name));
-    run.records.console_record(message.view(), message.leave_open);
+    run.records.show(msg_too_many_conflicts(unit_file_name(name, 0), name_length(name)));
     run.records.stop_run(std::nullopt);
   }
   run.state = SplitState::UnitOpen;
   run.counters.units_written += 1;
-  Record message = msg_writing(run.counters.units_written, file_name);
-  run.records.console_record(message.view(), message.leave_open);
+  run.records.show(msg_writing(run.counters.units_written, file_name));
   flush_line_buffer(run);
   write_response_entry(run, object_file_name(name));
 }

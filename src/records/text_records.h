@@ -12,6 +12,7 @@
 #include "records/field.h"
 #include "records/file_name.h"
 #include "records/file_system.h"
+#include "records/messages.h"
 #include "records/output_file.h"
 #include "records/record_reader.h"
 
@@ -63,6 +64,8 @@ class TextRecords {
 
   // The console.
   void console_record(std::string_view record, bool leave_open);
+  // A message of the catalogue, left open when it is made to be.
+  void show(const Record& message) { console_record(message.view(), message.leave_open); }
   void read_console_line(ConsoleLine& line);
   bool line_pending() const { return line_pending_; }
   bool record_open() const { return record_open_; }
