@@ -1,6 +1,7 @@
 #include "driver/main_loop.h"
 
 #include "analysis/line_class.h"
+#include "analysis/statement_image.h"
 #include "analysis/unit_name.h"
 #include "output/response_file.h"
 #include "output/unit_output.h"
@@ -32,8 +33,7 @@ void take_line(RunState& run) {
     // The first statement while collecting starts the next unit; the lines
     // held so far lead it. Only this line needs its statement image built:
     // inside a unit the END test reads the card itself.
-    run.statement = make_statement_image(run.card);
-    start_unit_output(run, name_unit(run.statement));
+    start_unit_output(run, name_unit(make_statement_image(run.card)));
   }
 }
 

@@ -1,12 +1,11 @@
 // Everything a run owns, set up once: the line store, the split state, the
-// counters, the names, the open files and the current line's images.
+// counters, the names, the open files and the current line's card image.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "analysis/card_image.h"
-#include "analysis/statement_image.h"
 #include "records/field.h"
 #include "records/output_file.h"
 #include "records/text_records.h"
@@ -53,8 +52,7 @@ struct RunState {
   OutputFile response_file;
   OutputFile unit_file;
 
-  CardImage card;
-  StatementImage statement;  // of the initial line that opened the last unit
+  CardImage card;  // of the line just read
 };
 
 }  // namespace unitsplit
