@@ -27,7 +27,7 @@ namespace {
 // A hung binary must not hang the test run; this is a safety net only.
 constexpr auto kRunLimit = std::chrono::seconds(60);
 
-[[noreturn]] void fail(const std::string& what) {
+void fail(const std::string& what) {
   throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
@@ -89,29 +89,8 @@ std::string read_file(const std::string& path) {
   return s.str();
 }
 
-Sandbox::Sandbox() {
+Sandbox::Sandbox() : dir_(temp_.path()) {
   static IgnoreSigpipe ignore;
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/unitsplit-cli-XXXXXX";
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  if (::mkdtemp(buf.data()) == nullptr) fail("mkdtemp " + pattern);
-  dir_ = buf.data();
-}
-
-Sandbox::~Sandbox() {
-  std::error_code ec;
-  // Directories made unwritable by a test must become writable again, or
-  // their entries cannot be removed.
-  fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
-  for (auto it = fs::recursive_directory_iterator(dir_, ec);
-       it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    if (it->is_directory(ec) && !it->is_symlink(ec))
-      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
-  }
-  fs::remove_all(dir_, ec);
 }
 
 void Sandbox::write(const std::string& name, const std::string& bytes) const {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "records/temp_directory.h"
+
 namespace cli {
 
 // Paths handed in by the build.
@@ -34,11 +36,10 @@ struct RunOptions {
 };
 
 // A fresh directory under $TMPDIR (or /tmp), removed with everything in it
-// when the sandbox goes away.
+// when the sandbox goes away, to run the binary in.
 class Sandbox {
  public:
   Sandbox();
-  ~Sandbox();
   Sandbox(const Sandbox&) = delete;
   Sandbox& operator=(const Sandbox&) = delete;
 
@@ -61,6 +62,7 @@ class Sandbox {
   RunResult run(std::vector<std::string> args, std::string input = "") const;
 
  private:
+  unitsplit::TempDirectory temp_;
   std::string dir_;
 };
 

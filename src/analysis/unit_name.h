@@ -5,9 +5,11 @@
 
 namespace unitsplit {
 
-constexpr std::size_t kUnitNameWidth = 40;
+// A unit's name from column 1: at most 8 characters, blank-filled, maybe
+// all blank.
 constexpr std::size_t kMaxNameLength = 8;
-using UnitName = Field<kUnitNameWidth>;  // at most 8 characters, maybe blank
+constexpr std::size_t kUnitNameWidth = kMaxNameLength;
+using UnitName = Field<kUnitNameWidth>;
 
 UnitName name_unit(const StatementImage& statement);
 

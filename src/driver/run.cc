@@ -2,12 +2,18 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
-#include "driver/main_loop.h"
+#include "driver/run_end.h"
+#include "driver/splitter.h"
 #include "driver/start_run.h"
+#include "output/response_file.h"
+#include "output/unit_files.h"
+#include "records/files.h"
+#include "records/stop.h"
 
 namespace unitsplit {
 
@@ -49,6 +55,42 @@ int answer_option(std::string_view text, FileSystem& fs, const ConsoleDescriptor
   return 0;
 }
 
+// Everything a run works with, set up once: no storage is taken per line.
+struct RunParts {
+  RunParts(FileSystem& fs, ConsoleDescriptors descriptors)
+      : console(fs, descriptors), files(fs), units(files), response(files), splitter(console, units, response) {}
+
+  Console console;
+  Files files;
+  UnitFiles units;
+  ResponseFile response;
+  Splitter splitter;
+};
+
+RunEnd split(RunParts& run, int argc, const char* const* argv) {
+  if (!start_run(argc, argv, run.console, run.files, run.response)) return RunEnd::BlankName;
+  for (;;) {
+    if (auto end = run.splitter.check_room()) return *end;
+    if (!run.files.read_source_line(run.splitter.next_slot())) return run.splitter.finish();
+    if (auto end = run.splitter.take_line()) return *end;
+  }
+}
+
+std::optional<std::string_view> stop_text(RunEnd end) {
+  switch (end) {
+    case RunEnd::EndOfInput:
+      return stop_end_of_file;
+    case RunEnd::BlankName:
+      return stop_blank_name;
+    case RunEnd::TooManyLeading:
+    case RunEnd::TooManyConflicts:
+      break;
+  }
+  return std::nullopt;  // the limits have shown their message already
+}
+
+int exit_status(RunEnd) { return 0; }
+
 }  // namespace
 
 int run_unitsplit(int argc, const char* const* argv, FileSystem& fs, ConsoleDescriptors console) {
@@ -56,15 +98,12 @@ int run_unitsplit(int argc, const char* const* argv, FileSystem& fs, ConsoleDesc
   if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
     return answer_option("unitsplit " UNITSPLIT_VERSION "\n", fs, console);
   }
-  // Set up once for the whole run: no storage is taken per line.
-  auto records = std::make_unique<TextRecords>(fs, console);
-  auto run = std::make_unique<RunState>(*records);
-  try {
-    start_run(*run, argc, argv);
-    run_main_loop(*run);
-  } catch (const RunEnd& end) {
-    return end.status;
-  }
+  auto run = std::make_unique<RunParts>(fs, console);
+  return guarded(run->console, run->files, [&] {
+    const RunEnd end = split(*run, argc, argv);
+    stop_run(run->console, run->files, stop_text(end));
+    return exit_status(end);
+  });
 }
 
 }  // namespace unitsplit

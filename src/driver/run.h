@@ -1,7 +1,7 @@
 #pragma once
 
+#include "records/console.h"
 #include "records/file_system.h"
-#include "records/text_records.h"
 
 namespace unitsplit {
 

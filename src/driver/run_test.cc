@@ -11,6 +11,7 @@
 
 #include "driver/start_run.h"
 #include "records/test_console.h"
+#include "records/test_file_system.h"
 
 namespace unitsplit {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "output/response_file.h"
+#include "records/failure.h"
 #include "records/messages.h"
 
 namespace unitsplit {
@@ -11,35 +11,36 @@ namespace {
 
 constexpr int kWidth = static_cast<int>(kSourceNameWidth);
 
-void take_argument(RunState& run, const char* argument) {
+SourceName take_argument(const char* argument) {
   std::string_view text(argument, strnlen(argument, kSourceNameWidth));
-  assign(run.source_name, text);
-  run.name_first = 1;
-  run.name_last = static_cast<int>(text.size());
+  SourceName name;
+  assign(name.field, text);
+  name.first = 1;
+  name.last = static_cast<int>(text.size());
+  return name;
 }
 
-// The name is the first blank-delimited word of the typed line.
-void take_typed_name(RunState& run) {
-  run.records.show(msg_prompt());
-  run.records.read_console_line(run.source_name);
+// The name is the first blank-delimited word of the typed line; nothing when
+// the line is blank.
+std::optional<SourceName> take_typed_name(Console& console) {
+  SourceName name;
+  console.show(msg_prompt());
+  if (!console.read_line(name.field)) fail(Operation::Read, "standard input", "end of input");
   int first = 1;
-  while (first <= kWidth && run.source_name[first - 1] == kBlank) ++first;
-  if (first > kWidth) run.records.stop_run(stop_blank_name);
+  while (first <= kWidth && name.field[first - 1] == kBlank) ++first;
+  if (first > kWidth) return std::nullopt;
   int last = first;
-  while (last < kWidth && run.source_name[last] != kBlank) ++last;
-  run.name_first = first;
-  run.name_last = last;
+  while (last < kWidth && name.field[last] != kBlank) ++last;
+  name.first = first;
+  name.last = last;
+  return name;
 }
 
 }  // namespace
 
-std::string_view source_file_name(const RunState& run) {
-  return view(run.source_name).substr(run.name_first - 1, run.name_last - run.name_first + 1);
-}
-
-Field<kSourceNameWidth> make_library_name(std::string_view file_name) {
+LibraryName make_library_name(std::string_view file_name) {
   std::string_view base = file_name.substr(0, file_name.find('.'));
-  Field<kSourceNameWidth> library = blank_field<kSourceNameWidth>();
+  LibraryName library = blank_field<kLibraryNameWidth>();
   // The base and ".LIB", cut together at the field's end.
   char joined[kSourceNameWidth + 4];
   std::memcpy(joined, base.data(), base.size());
@@ -48,19 +49,17 @@ Field<kSourceNameWidth> make_library_name(std::string_view file_name) {
   return library;
 }
 
-void start_run(RunState& run, int argc, const char* const* argv) {
-  if (argc >= 2) {
-    take_argument(run, argv[1]);
-  } else {
-    take_typed_name(run);
-  }
+std::optional<SourceName> start_run(int argc, const char* const* argv, Console& console, Files& files,
+                                    ResponseFile& response) {
+  std::optional<SourceName> name = argc >= 2 ? take_argument(argv[1]) : take_typed_name(console);
   // A missing file is asked for again, without a word, until one exists.
-  while (!run.records.file_exists(source_file_name(run))) take_typed_name(run);
+  while (name && !files.file_exists(name->view())) name = take_typed_name(console);
+  if (!name) return std::nullopt;
 
-  run.records.open_for_reading(source_file_name(run));
-  run.records.open_for_writing(run.response_file, "LIB.CMD");
-  run.library_name = make_library_name(source_file_name(run));
-  write_response_header(run, run.library_name);
+  files.open_source(name->view());
+  response.open();
+  response.begin(make_library_name(name->view()));
+  return name;
 }
 
 }  // namespace unitsplit

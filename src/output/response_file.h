@@ -2,13 +2,37 @@
 // open between steps: each step ends the line the one before began.
 #pragma once
 
-#include "driver/run_state.h"
-#include "records/messages.h"
+#include <cstddef>
+
+#include "output/unit_file_name.h"
+#include "records/field.h"
+#include "records/files.h"
+#include "records/output_file.h"
 
 namespace unitsplit {
 
-void write_response_header(RunState& run, const Field<kSourceNameWidth>& library_name);
-void write_response_entry(RunState& run, const Field<kFileNameFieldWidth>& object_file_name);
-void end_response_file(RunState& run);
+constexpr std::size_t kLibraryNameWidth = 40;
+using LibraryName = Field<kLibraryNameWidth>;
+
+constexpr std::string_view kResponseFileName = "LIB.CMD";
+
+class ResponseFile {
+ public:
+  explicit ResponseFile(Files& files) : files_(files) {}
+  ResponseFile(const ResponseFile&) = delete;
+  ResponseFile& operator=(const ResponseFile&) = delete;
+
+  // Opens LIB.CMD to be replaced by this run's text.
+  void open() { files_.replace(file_, kResponseFileName); }
+  // The library's name, and the answer that creates it.
+  void begin(const LibraryName& library_name);
+  void add_object(const UnitFileName& object_file_name);
+  // Ends the list and answers the library manager's last questions.
+  void finish();
+
+ private:
+  Files& files_;
+  OutputFile file_;
+};
 
 }  // namespace unitsplit

@@ -2,36 +2,33 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 
-#include "records/test_console.h"
+#include "records/test_run.h"
 
 namespace unitsplit {
 namespace {
 
 class ResponseFileTest : public ::testing::Test {
  protected:
-  ResponseFileTest() : records(console.fs, console.descriptors), run(std::make_unique<RunState>(records)) {
-    records.open_for_writing(run->response_file, "LIB.CMD");
-  }
+  ResponseFileTest() { response.open(); }
 
   std::string written() {
-    records.close_file(run->response_file);
-    return console.work.read_file("LIB.CMD");
+    run.files.close_all();
+    return test.work.read_file("LIB.CMD");
   }
 
-  TestConsole console;
-  TextRecords records;
-  std::unique_ptr<RunState> run;
+  TestConsole test;
+  TestRun run{test};
+  ResponseFile response{run.files};
 };
 
 TEST_F(ResponseFileTest, ThreeUnitsGiveSevenLinesOf101Bytes) {
-  write_response_header(*run, make_field<kSourceNameWidth>("PROG.LIB"));
+  response.begin(make_field<kLibraryNameWidth>("PROG.LIB"));
   for (const char* object : {"MAIN.OBJ", "SUB1.OBJ", "F2.OBJ"}) {
-    write_response_entry(*run, make_field<kFileNameFieldWidth>(object));
+    response.add_object(make_field<kUnitFileNameWidth>(object));
   }
-  end_response_file(*run);
+  response.finish();
   std::string text = written();
   EXPECT_EQ(text, "PROG.LIB" + std::string(32, ' ') +
                       "\r\n"
@@ -45,16 +42,16 @@ TEST_F(ResponseFileTest, ThreeUnitsGiveSevenLinesOf101Bytes) {
 }
 
 TEST_F(ResponseFileTest, NoUnitGivesFourLinesOf50Bytes) {
-  write_response_header(*run, make_field<kSourceNameWidth>("PROG.LIB"));
-  end_response_file(*run);
+  response.begin(make_field<kLibraryNameWidth>("PROG.LIB"));
+  response.finish();
   std::string text = written();
   EXPECT_EQ(text, "PROG.LIB" + std::string(32, ' ') + "\r\nY \r\n\r\n\r\n");
   EXPECT_EQ(text.size(), 50u);
 }
 
 TEST_F(ResponseFileTest, AStoppedRunLeavesTheLastLineOpen) {
-  write_response_header(*run, make_field<kSourceNameWidth>("A.LIB"));
-  write_response_entry(*run, make_field<kFileNameFieldWidth>("ABCDEFGH.OBJ"));
+  response.begin(make_field<kLibraryNameWidth>("A.LIB"));
+  response.add_object(make_field<kUnitFileNameWidth>("ABCDEFGH.OBJ"));
   EXPECT_EQ(written(), "A.LIB" + std::string(35, ' ') + "\r\nY  &\r\n+ABCDEFGH.OBJ");
 }
 

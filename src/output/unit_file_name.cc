@@ -8,8 +8,8 @@ namespace unitsplit {
 
 namespace {
 
-Field<kFileNameFieldWidth> with_extension(const UnitName& name, std::string_view extension) {
-  Field<kFileNameFieldWidth> field = blank_field<kFileNameFieldWidth>();
+UnitFileName with_extension(const UnitName& name, std::string_view extension) {
+  UnitFileName field = blank_field<kUnitFileNameWidth>();
   std::size_t n = name_length(name);
   std::copy_n(name.begin(), n, field.begin());
   field[n] = '.';
@@ -23,14 +23,14 @@ std::size_t name_length(const UnitName& name) {
   return std::min(trimmed_length(name), kMaxNameLength);
 }
 
-Field<kFileNameFieldWidth> unit_file_name(const UnitName& name, int number) {
+UnitFileName unit_file_name(const UnitName& name, int number) {
   if (number == 0) return with_extension(name, "FOR");
   char digits[3];
   put_integer(digits, 3, number, 3);
   return with_extension(name, std::string_view(digits, 3));
 }
 
-Field<kFileNameFieldWidth> object_file_name(const UnitName& name) {
+UnitFileName object_file_name(const UnitName& name) {
   return with_extension(name, "OBJ");
 }
 

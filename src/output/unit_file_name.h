@@ -5,17 +5,20 @@
 #include <string_view>
 
 #include "analysis/unit_name.h"
-#include "records/messages.h"
+#include "records/field.h"
 
 namespace unitsplit {
 
 constexpr int kMaxFileNumber = 999;
 
+constexpr std::size_t kUnitFileNameWidth = 12;  // "ABCDEFGH.FOR"
+using UnitFileName = Field<kUnitFileNameWidth>;
+
 // The name's length up to its last non-blank character, 0 to 8.
 std::size_t name_length(const UnitName& name);
 
 // number 0 gives the extension "FOR", 1 to 999 give "001" to "999".
-Field<kFileNameFieldWidth> unit_file_name(const UnitName& name, int number);
-Field<kFileNameFieldWidth> object_file_name(const UnitName& name);
+UnitFileName unit_file_name(const UnitName& name, int number);
+UnitFileName object_file_name(const UnitName& name);
 
 }  // namespace unitsplit

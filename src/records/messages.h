@@ -7,26 +7,27 @@
 #include <cstdint>
 #include <string_view>
 
-#include "records/field.h"
 
 namespace unitsplit {
 
-struct Record {
-  char text[64];
+// A console record of the catalogue, control column first.
+struct Message {
+  static constexpr std::size_t kCapacity = 160;  // room for the longest file name
+  char text[kCapacity];
   std::size_t length = 0;
   bool leave_open = false;
 
   std::string_view view() const { return std::string_view(text, length); }
 };
 
-constexpr std::size_t kFileNameFieldWidth = 12;  // "ABCDEFGH.FOR"
-
-Record msg_prompt();
-Record msg_too_many_leading(std::int64_t limit);
-Record msg_writing(std::int64_t units_written, const Field<kFileNameFieldWidth>& unit_file_name);
-Record msg_unit_lines(std::int64_t unit_lines);
-Record msg_too_many_conflicts(const Field<kFileNameFieldWidth>& unit_file_name, std::size_t name_length);
-Record msg_summary(std::int64_t lines_read, std::int64_t units_written);
+Message msg_prompt();
+Message msg_too_many_leading(std::int64_t limit);
+// `unit_file_name` is the whole blank-filled file name field.
+Message msg_writing(std::int64_t units_written, std::string_view unit_file_name);
+Message msg_unit_lines(std::int64_t unit_lines);
+// The unit's name and its point come first in `unit_file_name`.
+Message msg_too_many_conflicts(std::string_view unit_file_name, std::size_t name_length);
+Message msg_summary(std::int64_t lines_read, std::int64_t units_written);
 
 // Stop texts: shown as they stand, with no control column.
 constexpr std::string_view stop_end_of_file = "  End of file";

@@ -7,28 +7,28 @@
 namespace unitsplit {
 namespace {
 
-std::string text(const Record& record) { return std::string(record.view()); }
+std::string text(const Message& message) { return std::string(message.view()); }
 
-TEST(Messages, RecordsFieldByField) {
-  Field<12> solve = make_field<12>("SOLVE.FOR");
+TEST(Messages, FieldByField) {
+  const std::string solve = "SOLVE.FOR   ";
   EXPECT_EQ(text(msg_prompt()), " Name of Fortran file to be split? ");
   EXPECT_EQ(text(msg_too_many_leading(2000)), " More than 2000 leading comments");
-  EXPECT_EQ(text(msg_writing(1, make_field<12>("MAIN.FOR"))), "     1. Writing MAIN.FOR    ");
+  EXPECT_EQ(text(msg_writing(1, "MAIN.FOR    ")), "     1. Writing MAIN.FOR    ");
   EXPECT_EQ(text(msg_unit_lines(10)), "     10 lines");
   EXPECT_EQ(text(msg_too_many_conflicts(solve, 5)), "  Too many conflicting filenames: SOLVE.*");
-  EXPECT_EQ(text(msg_too_many_conflicts(make_field<12>(".FOR"), 0)), "  Too many conflicting filenames: .*");
+  EXPECT_EQ(text(msg_too_many_conflicts(".FOR        ", 0)), "  Too many conflicting filenames: .*");
   EXPECT_EQ(text(msg_summary(1234, 5)), "    1234 lines read     5 routines");
 }
 
 TEST(Messages, OnlyTheWritingRecordIsLeftOpen) {
-  EXPECT_TRUE(msg_writing(1, make_field<12>("A.FOR")).leave_open);
+  EXPECT_TRUE(msg_writing(1, "A.FOR       ").leave_open);
   EXPECT_FALSE(msg_unit_lines(1).leave_open);
   EXPECT_FALSE(msg_summary(1, 1).leave_open);
   EXPECT_FALSE(msg_prompt().leave_open);
 }
 
 TEST(Messages, CountsThatFillOrOverflowTheirFields) {
-  Field<12> name = make_field<12>("A.FOR");
+  const std::string name = "A.FOR       ";
   // A six-digit unit number fills the control column with its first digit.
   EXPECT_EQ(text(msg_writing(123456, name)), "123456. Writing A.FOR       ");
   EXPECT_EQ(text(msg_writing(1234567, name)), "******. Writing A.FOR       ");

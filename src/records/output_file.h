@@ -1,27 +1,88 @@
 // A text file being written: its descriptor, its name, its buffered text and
-// whether its last line is still open (written without its line end).
+// whether its last line is still open (written without its line end). A
+// write the file system refuses ends the run (failure.h).
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <cstring>
+#include <string_view>
 
 #include "records/file_name.h"
+#include "records/file_system.h"
 
 namespace unitsplit {
 
-struct OutputFile {
+class OutputFile {
+ public:
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
-  bool is_open() const { return fd >= 0; }
+  OutputFile() = default;
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
 
-  int fd = -1;
-  FileName name;
-  bool open_line = false;
-  // An existing file keeps its old text until the first write: a file that
-  // cannot be written is then left as it was.
-  bool cut_pending = false;
-  std::size_t used = 0;
-  std::array<char, kBufferSize> buffer;
+  // Takes over an open descriptor. With `cut_first`, the file's old text is
+  // cut away at the first write, so that a file that cannot be written is
+  // left as it was.
+  void attach(FileSystem* fs, int fd, const FileName& name, bool cut_first);
+  // Gives the descriptor back, with nothing left in the buffer.
+  int detach();
+
+  bool is_open() const { return fd_ >= 0; }
+  const FileName& name() const { return name_; }
+  bool has_open_line() const { return open_line_; }
+  // Bytes the buffer takes before it must be written out.
+  std::size_t room() const { return kBufferSize - used_; }
+
+  // Adds to the open line, which the text opens when there is none.
+  void write_text(std::string_view text);
+  void end_line();
+  // A whole line: write_text and end_line in one step, for the millions of
+  // unit lines.
+  void write_line(std::string_view text) {
+    cut_if_pending();
+    if (text.size() + 2 <= kBufferSize - used_) {
+      char* end = buffer_.data() + used_;
+      std::memcpy(end, text.data(), text.size());
+      end[text.size()] = '\r';
+      end[text.size() + 1] = '\n';
+      used_ += text.size() + 2;
+      open_line_ = false;
+      return;
+    }
+    write_text(text);
+    end_line();
+  }
+  // Bytes written unchanged, not counted as a line: the console's.
+  void write_bytes(std::string_view bytes) { append(bytes); }
+
+  // Writes the buffered text out, or ends the run.
+  void flush();
+  // The same, answering the errno of a failure instead (0 when all went).
+  int try_flush();
+
+ private:
+  void cut_if_pending() {
+    if (cut_pending_) cut();
+  }
+  void cut();
+  void append(std::string_view text) {
+    if (text.size() <= kBufferSize - used_) {  // the usual case
+      std::memcpy(buffer_.data() + used_, text.data(), text.size());
+      used_ += text.size();
+      return;
+    }
+    append_in_pieces(text);
+  }
+  void append_in_pieces(std::string_view text);
+
+  FileSystem* fs_ = nullptr;
+  int fd_ = -1;
+  FileName name_;
+  bool open_line_ = false;
+  bool cut_pending_ = false;
+  std::size_t used_ = 0;
+  std::array<char, kBufferSize> buffer_;
 };
 
 }  // namespace unitsplit

@@ -21,7 +21,8 @@ std::size_t final_run_length(const char* bytes, std::size_t size) {
 
 }  // namespace
 
-struct RecordReader::Record {
+// The field being filled from one record.
+struct RecordReader::FieldFill {
   char* field;
   std::size_t width;
   std::size_t column = 0;  // characters stored so far
@@ -29,22 +30,18 @@ struct RecordReader::Record {
   bool started = false;    // some byte of this record is certainly there
 };
 
-RecordReader::RecordReader(char* block, std::size_t block_size, bool drop_final_run)
-    : block_(block),
-      block_size_(block_size),
-      drop_final_run_(drop_final_run),
-      track_last_byte_(!drop_final_run) {}
+RecordReader::RecordReader(char* block, std::size_t block_size, ReaderRules rules)
+    : block_(block), block_size_(block_size), rules_(rules) {}
 
-void RecordReader::attach(FileSystem* fs, int fd) {
-  fs_ = fs;
-  fd_ = fd;
+void RecordReader::attach(ByteSource* source) {
+  source_ = source;
   pos_ = len_ = 0;
   at_eof_ = false;
   pending_count_ = 0;
 }
 
 bool RecordReader::refill() {
-  ssize_t n = fs_->read(fd_, block_, block_size_);
+  ssize_t n = source_->read_bytes(block_, block_size_);
   if (n < 0) {
     error_ = static_cast<int>(-n);
     return false;
@@ -55,27 +52,27 @@ bool RecordReader::refill() {
   return true;
 }
 
-void RecordReader::append(Record& record, const char* bytes, std::size_t size) {
+void RecordReader::append(FieldFill& fill, const char* bytes, std::size_t size) {
   if (size == 0) return;
-  record.started = true;
-  if (record.after_cr) return;
+  fill.started = true;
+  if (fill.after_cr) return;
   // Past the width a CR matters only to find the text's last byte.
-  std::size_t room = record.width - record.column;
-  std::size_t searched = track_last_byte_ ? size : std::min(size, room);
+  std::size_t room = fill.width - fill.column;
+  std::size_t searched = rules_.track_last_byte ? size : std::min(size, room);
   const char* cr = static_cast<const char*>(std::memchr(bytes, kCr, searched));
   std::size_t text = cr != nullptr ? static_cast<std::size_t>(cr - bytes) : size;
-  if (track_last_byte_ && text > 0) last_text_byte_ = static_cast<unsigned char>(bytes[text - 1]);
+  if (rules_.track_last_byte && text > 0) last_text_byte_ = static_cast<unsigned char>(bytes[text - 1]);
   std::size_t take = std::min(text, room);
-  std::memcpy(record.field + record.column, bytes, take);
-  record.column += take;
+  std::memcpy(fill.field + fill.column, bytes, take);
+  fill.column += take;
   // A CR past the width is not seen here, but neither is any byte after it.
-  if (cr != nullptr) record.after_cr = true;
+  if (cr != nullptr) fill.after_cr = true;
 }
 
-void RecordReader::take_pending(Record& record) {
+void RecordReader::take_pending(FieldFill& fill) {
   if (pending_count_ == 0) return;
   std::size_t kept = static_cast<std::size_t>(std::min<std::uint64_t>(pending_count_, kMaxWidth));
-  append(record, pending_.data(), kept);
+  append(fill, pending_.data(), kept);
   pending_count_ = 0;
 }
 
@@ -87,7 +84,7 @@ void RecordReader::hold_pending(const char* bytes, std::size_t size) {
 }
 
 ReadResult RecordReader::read(char* field, std::size_t width) {
-  Record record{field, std::min(width, kMaxWidth)};  // fields are at most 128 wide
+  FieldFill fill{field, std::min(width, kMaxWidth)};  // fields are at most 128 wide
   last_text_byte_ = -1;
   for (;;) {
     if (pos_ == len_) {
@@ -95,7 +92,7 @@ ReadResult RecordReader::read(char* field, std::size_t width) {
       if (at_eof_) {
         // What is still pending is the padding at the very end: no text.
         pending_count_ = 0;
-        if (!record.started) return ReadResult::EndOfInput;
+        if (!fill.started) return ReadResult::EndOfInput;
         break;
       }
     }
@@ -104,18 +101,18 @@ ReadResult RecordReader::read(char* field, std::size_t width) {
     const char* lf = static_cast<const char*>(std::memchr(begin, kLf, size));
     if (lf != nullptr) {
       std::size_t text = static_cast<std::size_t>(lf - begin);
-      take_pending(record);
-      append(record, begin, text);
+      take_pending(fill);
+      append(fill, begin, text);
       pos_ += text + 1;
       break;
     }
-    std::size_t run = drop_final_run_ ? final_run_length(begin, size) : 0;
-    if (run < size) take_pending(record);
-    append(record, begin, size - run);
+    std::size_t run = rules_.drop_final_padding ? final_run_length(begin, size) : 0;
+    if (run < size) take_pending(fill);
+    append(fill, begin, size - run);
     hold_pending(begin + size - run, run);
     pos_ = len_;
   }
-  std::memset(field + record.column, ' ', width - record.column);
+  std::memset(field + fill.column, ' ', width - fill.column);
   return ReadResult::Line;
 }
 

@@ -8,22 +8,32 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "records/file_system.h"
+#include "records/byte_source.h"
 
 namespace unitsplit {
 
 enum class ReadResult { Line, EndOfInput, Failure };
 
+// The two ways the system reads text, which differ in two respects.
+struct ReaderRules {
+  // An unbroken run of bytes 26 (Ctrl-Z) and 0 (NUL) that reaches the very
+  // end of the stream is no text: DOS editors pad files so. It is found by
+  // looking ahead, never by seeking, so that a pipe behaves as a file.
+  bool drop_final_padding;
+  // Keep the last byte of each record's text, even past the width: a typed
+  // line that ends in Ctrl-Z is the console's end of input.
+  bool track_last_byte;
+};
+
+constexpr ReaderRules kSourceRules{.drop_final_padding = true, .track_last_byte = false};
+constexpr ReaderRules kConsoleRules{.drop_final_padding = false, .track_last_byte = true};
+
 class RecordReader {
  public:
   // `block` is the reader's own buffer, filled one large read at a time.
-  // With `drop_final_run`, an unbroken run of bytes 26 (Ctrl-Z) and 0 (NUL)
-  // that reaches the very end of the stream is no text: DOS editors pad
-  // files so. It is found by looking ahead, never by seeking, so that a
-  // pipe behaves as a file.
-  RecordReader(char* block, std::size_t block_size, bool drop_final_run);
+  RecordReader(char* block, std::size_t block_size, ReaderRules rules);
 
-  void attach(FileSystem* fs, int fd);
+  void attach(ByteSource* source);
 
   // Fills field[0, width) from the next record. At the end of input, and on
   // a failure, nothing is stored (error() then holds the errno).
@@ -31,25 +41,20 @@ class RecordReader {
 
   int error() const { return error_; }
   // The last byte of the text of the record just read (past the width too),
-  // or -1 when that text was empty. Kept by readers that keep padding as
-  // text, the console's.
+  // or -1 when that text was empty. Kept only with track_last_byte.
   int last_text_byte() const { return last_text_byte_; }
 
  private:
-  struct Record;
+  struct FieldFill;
   bool refill();
-  void append(Record& record, const char* bytes, std::size_t size);
-  void take_pending(Record& record);
+  void append(FieldFill& fill, const char* bytes, std::size_t size);
+  void take_pending(FieldFill& fill);
   void hold_pending(const char* bytes, std::size_t size);
 
-  FileSystem* fs_ = nullptr;
-  int fd_ = -1;
+  ByteSource* source_ = nullptr;
   char* block_;
   std::size_t block_size_;
-  bool drop_final_run_;
-  // Only a typed line needs its last byte (a Ctrl-Z there ends the input);
-  // a source line is not searched past its width.
-  bool track_last_byte_;
+  ReaderRules rules_;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   bool at_eof_ = false;
@@ -74,8 +79,7 @@ struct ReaderBlock {
 template <std::size_t BlockSize>
 class BlockRecordReader : private ReaderBlock<BlockSize>, public RecordReader {
  public:
-  explicit BlockRecordReader(bool drop_final_run)
-      : RecordReader(this->block.data(), BlockSize, drop_final_run) {}
+  explicit BlockRecordReader(ReaderRules rules) : RecordReader(this->block.data(), BlockSize, rules) {}
 };
 
 }  // namespace unitsplit

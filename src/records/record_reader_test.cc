@@ -13,25 +13,17 @@ namespace {
 using namespace std::string_literals;
 
 // Hands out a fixed byte string a few bytes a read, as a pipe may.
-class ChunkedInput : public FileSystem {
+class ChunkedInput : public ByteSource {
  public:
   ChunkedInput(std::string bytes, std::size_t chunk) : bytes_(std::move(bytes)), chunk_(chunk) {}
 
-  ssize_t read(int, void* buffer, std::size_t size) override {
+  ssize_t read_bytes(void* buffer, std::size_t size) override {
     std::size_t n = std::min({size, chunk_, bytes_.size() - pos_});
     std::memcpy(buffer, bytes_.data() + pos_, n);
     pos_ += n;
     ++reads;
     return static_cast<ssize_t>(n);
   }
-  int open(const char*, int, mode_t) override { return -1; }
-  ssize_t write(int, const void*, std::size_t) override { return -1; }
-  int close(int) override { return 0; }
-  int truncate(int) override { return 0; }
-  int fstat(int, struct stat*) override { return 0; }
-  int lstat(const char*, struct stat*) override { return 0; }
-  bool is_terminal(int) override { return false; }
-
   int reads = 0;
 
  private:
@@ -42,10 +34,10 @@ class ChunkedInput : public FileSystem {
 
 // The trimmed texts of every record, read into fields of `width`.
 std::vector<std::string> records(const std::string& bytes, std::size_t chunk, std::size_t width = 8,
-                                 bool drop_final_run = true) {
+                                 ReaderRules rules = kSourceRules) {
   ChunkedInput input(bytes, chunk);
-  BlockRecordReader<16> reader(drop_final_run);
-  reader.attach(&input, 0);
+  BlockRecordReader<16> reader(rules);
+  reader.attach(&input);
   std::vector<std::string> result;
   std::string field(width, '#');
   while (reader.read(field.data(), width) == ReadResult::Line) {
@@ -94,13 +86,13 @@ TEST(RecordReader, LongRunsOfPaddingBetweenTextAndEnd) {
 }
 
 TEST(RecordReader, PaddingIsTextWhenNotAskedToDrop) {
-  EXPECT_EQ(records("A\n\x1a", 3, 8, false), (std::vector<std::string>{"A", "\x1a"}));
+  EXPECT_EQ(records("A\n\x1a", 3, 8, kConsoleRules), (std::vector<std::string>{"A", "\x1a"}));
 }
 
 TEST(RecordReader, EndOfInputLeavesTheFieldAsItWas) {
   ChunkedInput input("X\n\x1a", 64);
-  BlockRecordReader<64> reader(true);
-  reader.attach(&input, 0);
+  BlockRecordReader<64> reader(kSourceRules);
+  reader.attach(&input);
   std::string field(4, '#');
   ASSERT_EQ(reader.read(field.data(), 4), ReadResult::Line);
   EXPECT_EQ(field, "X   ");
@@ -115,8 +107,8 @@ TEST(RecordReader, ReadsInBlocksNotLines) {
   std::string bytes;
   for (int i = 0; i < 1000; ++i) bytes += "      X = 1\n";
   ChunkedInput input(bytes, 1 << 20);
-  BlockRecordReader<64 * 1024> reader(true);
-  reader.attach(&input, 0);
+  BlockRecordReader<64 * 1024> reader(kSourceRules);
+  reader.attach(&input);
   std::string field(128, ' ');
   int lines = 0;
   while (reader.read(field.data(), field.size()) == ReadResult::Line) ++lines;
@@ -126,8 +118,8 @@ TEST(RecordReader, ReadsInBlocksNotLines) {
 
 TEST(RecordReader, LastTextByteSeesPastTheWidth) {
   ChunkedInput input("ABCDEFGHIJ\x1a\r\nAB\n\n", 5);
-  BlockRecordReader<16> reader(false);
-  reader.attach(&input, 0);
+  BlockRecordReader<16> reader(kConsoleRules);
+  reader.attach(&input);
   std::string field(4, ' ');
   ASSERT_EQ(reader.read(field.data(), 4), ReadResult::Line);
   EXPECT_EQ(reader.last_text_byte(), 26);
@@ -140,16 +132,16 @@ TEST(RecordReader, LastTextByteSeesPastTheWidth) {
 class FailingInput : public ChunkedInput {
  public:
   FailingInput() : ChunkedInput("AB\nC", 3) {}
-  ssize_t read(int fd, void* buffer, std::size_t size) override {
+  ssize_t read_bytes(void* buffer, std::size_t size) override {
     if (reads == 1) return -EIO;
-    return ChunkedInput::read(fd, buffer, size);
+    return ChunkedInput::read_bytes(buffer, size);
   }
 };
 
 TEST(RecordReader, AReadFailureIsReportedWithItsError) {
   FailingInput input;
-  BlockRecordReader<16> reader(true);
-  reader.attach(&input, 0);
+  BlockRecordReader<16> reader(kSourceRules);
+  reader.attach(&input);
   std::string field(4, ' ');
   ASSERT_EQ(reader.read(field.data(), 4), ReadResult::Line);
   EXPECT_EQ(reader.read(field.data(), 4), ReadResult::Failure);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "records/test_file_system.h"
-#include "records/text_records.h"
+#include "records/console.h"
 
 namespace unitsplit {
 

@@ -6,30 +6,9 @@
 #include <vector>
 
 #include "records/file_system.h"
+#include "records/temp_directory.h"
 
 namespace unitsplit {
-
-// A fresh directory, removed with all it holds when the object goes.
-class TempDirectory {
- public:
-  TempDirectory();
-  ~TempDirectory();
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-
-  const std::string& path() const { return path_; }
-  int fd() const { return fd_; }
-
-  void write_file(const std::string& name, const std::string& bytes) const;
-  std::string read_file(const std::string& name) const;
-  bool exists(const std::string& name) const;
-  // Every name in the directory, sorted.
-  std::vector<std::string> names() const;
-
- private:
-  std::string path_;
-  int fd_ = -1;
-};
 
 enum class Call { Open, Read, Write, Close, Truncate, Fstat, Lstat };
 

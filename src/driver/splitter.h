@@ -1,0 +1,63 @@
+// The split itself: takes the source one line at a time, holds the lines
+// that wait for their unit, starts each unit at its first statement and
+// closes it at its END, and says when the run must stop.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "analysis/card_image.h"
+#include "analysis/unit_name.h"
+#include "driver/line_buffer.h"
+#include "driver/run_end.h"
+#include "output/response_file.h"
+#include "output/unit_files.h"
+#include "records/console.h"
+
+namespace unitsplit {
+
+enum class SplitState { Collecting, UnitOpen };
+
+// Kept 64 bits wide so that no input is large enough to wrap them; the
+// messages show what does not fit as asterisks.
+struct RunCounters {
+  std::int64_t lines_read = 0;
+  std::int64_t units_written = 0;
+  std::int64_t unit_lines = 0;
+};
+
+class Splitter {
+ public:
+  Splitter(Console& console, UnitFiles& units, ResponseFile& response)
+      : console_(console), units_(units), response_(response) {}
+  Splitter(const Splitter&) = delete;
+  Splitter& operator=(const Splitter&) = delete;
+
+  // The room check before each read: with every slot held, the run stops.
+  std::optional<RunEnd> check_room();
+  // Where the next line is read to.
+  SourceLine& next_slot() { return buffer_.slot(buffer_.held_count + 1); }
+  // The line just read into next_slot(). Stops the run when the unit it
+  // starts finds no free file name.
+  std::optional<RunEnd> take_line();
+  // The end of the input: the last reports, and the end of LIB.CMD.
+  RunEnd finish();
+
+  SplitState state() const { return state_; }
+  std::int64_t held_count() const { return buffer_.held_count; }
+  const RunCounters& counters() const { return counters_; }
+
+ private:
+  std::optional<RunEnd> start_unit(const UnitName& name);
+  void continue_unit(const CardImage& card, bool initial);
+  void write_held_lines();
+
+  Console& console_;
+  UnitFiles& units_;
+  ResponseFile& response_;
+  LineBuffer buffer_;
+  SplitState state_ = SplitState::Collecting;
+  RunCounters counters_;
+};
+
+}  // namespace unitsplit

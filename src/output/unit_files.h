@@ -1,0 +1,35 @@
+// The unit files: each program unit goes to a file of its own, created under
+// the first of its names that is free. At most one is open at a time.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "analysis/unit_name.h"
+#include "output/unit_file_name.h"
+#include "records/files.h"
+#include "records/output_file.h"
+
+namespace unitsplit {
+
+class UnitFiles {
+ public:
+  explicit UnitFiles(Files& files) : files_(files) {}
+  UnitFiles(const UnitFiles&) = delete;
+  UnitFiles& operator=(const UnitFiles&) = delete;
+
+  // Creates the unit's file under NAME.FOR or the lowest free NAME.001 to
+  // NAME.999, and gives the name chosen; nothing when all 1000 are taken.
+  std::optional<UnitFileName> open(const UnitName& name);
+  // One record of the open unit file: the line without its trailing blanks.
+  void write_line(const SourceLine& line) { file_.write_line(trimmed_view(line)); }
+  void close() { files_.close(file_); }
+
+ private:
+  bool name_taken(const UnitFileName& file_name);
+
+  Files& files_;
+  OutputFile file_;
+};
+
+}  // namespace unitsplit

@@ -1,0 +1,117 @@
+#include "records/files.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "records/failure.h"
+
+namespace unitsplit {
+
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the user's umask
+
+constexpr std::string_view kDeviceNames[] = {"CON",  "USER", "PRN",  "AUX",  "NUL",  "ERR",
+                                             "LINE", "COM1", "LPT1", "LPT2", "LPT3", "LPT4"};
+
+bool is_device_name(std::string_view name) {
+  std::size_t point = name.rfind('.');
+  std::string_view base = point == std::string_view::npos ? name : name.substr(0, point);
+  return std::find(std::begin(kDeviceNames), std::end(kDeviceNames), base) != std::end(kDeviceNames);
+}
+
+}  // namespace
+
+bool Files::file_exists(std::string_view field) {
+  FileName name(field);
+  // A name that cannot reach the file system cannot exist.
+  if (name.empty() || name.has_nul()) return false;
+  if (is_device_name(name.view()) || is_open_name(name.view())) return true;
+  struct stat st {};
+  return fs_.lstat(name.c_str(), &st) == 0;
+}
+
+void Files::replace(OutputFile& file, std::string_view field) {
+  FileName name(field);
+  if (name.has_nul()) fail(Operation::Open, name.view(), "invalid file name");
+  int fd = fs_.open(name.c_str(), O_WRONLY | O_CREAT, kNewFileMode);
+  if (fd < 0) fail(Operation::Open, name.view(), -fd);
+  if (is_source(fd)) {
+    fs_.close(fd);
+    fail(Operation::Open, name.view(), "it is the source file");
+  }
+  file.attach(&fs_, fd, name, true);
+  track(file);
+}
+
+bool Files::create(OutputFile& file, std::string_view field) {
+  FileName name(field);
+  if (!name.is_plain()) fail(Operation::Open, name.view(), "invalid file name");
+  // O_EXCL also refuses a symbolic link, dangling or not: no link is ever
+  // followed into a file that would be written.
+  int fd = fs_.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
+  if (fd == -EEXIST) return false;
+  if (fd < 0) fail(Operation::Open, name.view(), -fd);
+  file.attach(&fs_, fd, name, false);
+  track(file);
+  return true;
+}
+
+void Files::close(OutputFile& file) {
+  if (!file.is_open()) return;
+  file.flush();
+  untrack(file);
+  int rc = fs_.close(file.detach());
+  if (rc < 0) fail(Operation::Close, file.name().view(), -rc);
+}
+
+void Files::close_all() {
+  for (OutputFile* file : open_files_) {
+    if (file != nullptr) close(*file);
+  }
+  source_.close();
+}
+
+void Files::close_all_quietly() {
+  for (OutputFile* file : open_files_) {
+    if (file == nullptr) continue;
+    file->try_flush();
+    untrack(*file);
+    fs_.close(file->detach());
+  }
+  source_.close();
+}
+
+void Files::track(OutputFile& file) {
+  for (OutputFile*& slot : open_files_) {
+    if (slot == nullptr) {
+      slot = &file;
+      return;
+    }
+  }
+}
+
+void Files::untrack(OutputFile& file) {
+  for (OutputFile*& slot : open_files_) {
+    if (slot == &file) slot = nullptr;
+  }
+}
+
+bool Files::is_open_name(std::string_view name) const {
+  if (source_.is_open() && source_.name().view() == name) return true;
+  for (const OutputFile* file : open_files_) {
+    if (file != nullptr && file->name().view() == name) return true;
+  }
+  return false;
+}
+
+bool Files::is_source(int fd) {
+  if (!source_.is_open()) return false;
+  struct stat a {}, b {};
+  if (fs_.fstat(fd, &a) < 0 || fs_.fstat(source_.fd(), &b) < 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace unitsplit

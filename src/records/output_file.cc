@@ -1,0 +1,74 @@
+#include "records/output_file.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "records/failure.h"
+
+namespace unitsplit {
+
+void OutputFile::attach(FileSystem* fs, int fd, const FileName& name, bool cut_first) {
+  fs_ = fs;
+  fd_ = fd;
+  name_ = name;
+  cut_pending_ = cut_first;
+  open_line_ = false;
+  used_ = 0;
+}
+
+int OutputFile::detach() {
+  int fd = fd_;
+  fd_ = -1;
+  used_ = 0;
+  return fd;
+}
+
+void OutputFile::write_text(std::string_view text) {
+  cut_if_pending();
+  append(text);
+  if (!text.empty()) open_line_ = true;
+}
+
+void OutputFile::end_line() {
+  cut_if_pending();
+  append("\r\n");
+  open_line_ = false;
+}
+
+void OutputFile::cut() {
+  cut_pending_ = false;
+  int rc = fs_->truncate(fd_);
+  if (rc < 0) fail(Operation::Write, name_.view(), -rc);
+}
+
+void OutputFile::append_in_pieces(std::string_view text) {
+  while (!text.empty()) {
+    if (used_ == kBufferSize) flush();
+    std::size_t take = std::min(text.size(), kBufferSize - used_);
+    std::memcpy(buffer_.data() + used_, text.data(), take);
+    used_ += take;
+    text.remove_prefix(take);
+  }
+}
+
+int OutputFile::try_flush() {
+  std::size_t done = 0;
+  while (done < used_) {
+    ssize_t n = fs_->write(fd_, buffer_.data() + done, used_ - done);
+    if (n <= 0) {
+      // Keep what was not written, so that nothing is written twice.
+      std::memmove(buffer_.data(), buffer_.data() + done, used_ - done);
+      used_ -= done;
+      return n < 0 ? static_cast<int>(-n) : EIO;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  used_ = 0;
+  return 0;
+}
+
+void OutputFile::flush() {
+  if (int error = try_flush()) fail(Operation::Write, name_.view(), error);
+}
+
+}  // namespace unitsplit

@@ -1,0 +1,43 @@
+// The source file, read one record at a time into a SourceLine.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "records/byte_source.h"
+#include "records/field.h"
+#include "records/file_name.h"
+#include "records/file_system.h"
+#include "records/record_reader.h"
+
+namespace unitsplit {
+
+class SourceFile {
+ public:
+  explicit SourceFile(FileSystem& fs) : fs_(fs) {}
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+
+  // Opens the file for reading only, or ends the run. A directory is refused
+  // here, before anything is written.
+  void open(std::string_view name);
+  // False at the end of input; `line` is then left exactly as it was.
+  bool read_line(SourceLine& line);
+  // Read only: nothing of ours can be lost in closing it.
+  void close();
+
+  bool is_open() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  const FileName& name() const { return name_; }
+
+ private:
+  static constexpr std::size_t kBlockSize = 256 * 1024;
+
+  FileSystem& fs_;
+  int fd_ = -1;
+  FileName name_;
+  DescriptorSource bytes_;
+  BlockRecordReader<kBlockSize> reader_{kSourceRules};
+};
+
+}  // namespace unitsplit
