@@ -33,7 +33,9 @@ TEST_P(LimitTest, Run) {
   Sandbox box;
   box.write("PROG.FOR", dos(c.source));
   RunResult r = box.run({"PROG.FOR"});
-  EXPECT_EQ(r.exit_status, 0);
+  // A stop at the limit leaves the rest of the source unsplit.
+  const bool stopped = c.out.ends_with(kStopPlain);
+  EXPECT_EQ(r.exit_status, stopped ? 3 : 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, c.out);
   Files expected = c.files;

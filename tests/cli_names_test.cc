@@ -112,7 +112,7 @@ TEST_P(ConflictTest, StopsWithoutTrace) {
   c.setup(box);
   Files expected = box.files();
   RunResult r = box.run({"PROG.FOR"});
-  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.exit_status, 3);  // the split is incomplete
   EXPECT_EQ(r.err, "");
   std::vector<UnitReport> before;
   if (c.after_unit) before.push_back({"A.FOR", 2});

@@ -130,8 +130,8 @@ TEST(Prompt, EndOfConsoleInputFails) {
   }
 }
 
-// The library name is the source name up to its first point, with ".LIB",
-// cut to 40 characters.
+// The library name is the source name up to the first point of its last
+// path component, with ".LIB", cut to 40 characters.
 struct LibraryCase {
   std::string name;
   std::string file;      // the source file's name in the sandbox
@@ -165,9 +165,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LibraryCase{"LowerCaseKept", "prog.for", "prog.for", "prog.LIB"},
                     LibraryCase{"SubdirectoryIsPartOfTheBase", "src/PROG.FOR", "src/PROG.FOR",
                                 "src/PROG.LIB"},
-                    // The first point stands in column 1, so the base is empty.
-                    LibraryCase{"LeadingDotSlash", "PROG.FOR", "./PROG.FOR", ".LIB"},
-                    LibraryCase{"OptionLookingFileName", "--help", "./--help", ".LIB"},
+                    // Points in the directory part do not count.
+                    LibraryCase{"LeadingDotSlash", "PROG.FOR", "./PROG.FOR", "./PROG.LIB"},
+                    LibraryCase{"ParentDirectory", "src/HEAT.FOR", "src/../src/HEAT.FOR", "src/../src/HEAT.LIB"},
+                    LibraryCase{"PointedDirectory", "v1.2/PROG", "v1.2/PROG", "v1.2/PROG.LIB"},
+                    LibraryCase{"OptionLookingFileName", "--help", "./--help", "./--help.LIB"},
                     LibraryCase{"ThirtySevenCharacters", k37, k37, k37 + ".LI"},
                     LibraryCase{"FortyCharacters", k40, k40, k40},
                     // Only the first 40 characters of the argument are the name.

@@ -89,7 +89,21 @@ std::optional<std::string_view> stop_text(RunEnd end) {
   return std::nullopt;  // the limits have shown their message already
 }
 
-int exit_status(RunEnd) { return 0; }
+// A stop at a limit leaves the rest of the source unsplit: a script must be
+// able to tell.
+constexpr int kIncompleteStatus = 3;
+
+int exit_status(RunEnd end) {
+  switch (end) {
+    case RunEnd::EndOfInput:
+    case RunEnd::BlankName:
+      return 0;
+    case RunEnd::TooManyLeading:
+    case RunEnd::TooManyConflicts:
+      break;
+  }
+  return kIncompleteStatus;
+}
 
 }  // namespace
 

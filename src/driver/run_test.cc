@@ -85,8 +85,39 @@ TEST(Run, EndOfTypedInputAtThePromptFails) {
   EXPECT_EQ(console.output(),
             "Name of Fortran file to be split? \r\n"
             "Name of Fortran file to be split? \r\n\r\n");
-  EXPECT_EQ(console.error_output(), "\r\nunitsplit: cannot read standard input\r\nunitsplit: end of input\r\n");
+  EXPECT_EQ(console.error_output(),
+            "\r\nunitsplit: cannot read standard input\r\nunitsplit: end of input; no file named MISSING.FOR\r\n");
   EXPECT_FALSE(console.work.exists("LIB.CMD"));
+}
+
+TEST(Run, EndOfTypedInputNamesTheLastNameMissing) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* typed;
+    const char* reason;
+  } cases[] = {
+      {{}, "", "end of input"},
+      {{"NOPE.FOR"}, "", "end of input; no file named NOPE.FOR"},
+      {{"NOPE.FOR"}, "  OTHER.FOR  X\n", "end of input; no file named OTHER.FOR"},
+      // A name longer than 40 characters is looked for as cut.
+      {{"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR.FOR"}, "",
+       "end of input; no file named ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN"},
+  };
+  for (const Case& c : cases) {
+    TestConsole console(c.typed);
+    EXPECT_EQ(run_with(console, c.args), 1) << c.reason;
+    EXPECT_EQ(console.error_output(), std::string("\r\nunitsplit: cannot read standard input\r\nunitsplit: ") +
+                                          c.reason + "\r\n");
+  }
+}
+
+TEST(Run, StopsAtALimitAreAnIncompleteSplit) {
+  TestConsole console;
+  console.work.write_file("PROG.FOR", "      SUBROUTINE A\n      END\n      FUNCTION ERR(X)\n      END\n");
+  EXPECT_EQ(run_with(console, {"PROG.FOR"}), 3);
+  EXPECT_EQ(console.output(),
+            "    1. Writing A.FOR             2 lines\r\n"
+            " Too many conflicting filenames: ERR.*\r\nStop - Program terminated.\r\n\r\n");
 }
 
 TEST(Run, HelpAndVersionTouchNoFile) {
@@ -119,6 +150,10 @@ TEST(LibraryName, BaseBeforeTheFirstPointAndLib) {
       {"PROG", "PROG.LIB"},
       {"A.B.C", "A.LIB"},
       {"..\\SRC\\A.FOR", ".LIB"},
+      {"./PROG.FOR", "./PROG.LIB"},
+      {"../src/HEAT.FOR", "../src/HEAT.LIB"},
+      {"sub/PROG", "sub/PROG.LIB"},
+      {"a.b/c.d/E.F", "a.b/c.d/E.LIB"},
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789A", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789A.LI"},
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD"},
   };

@@ -20,12 +20,26 @@ SourceName take_argument(const char* argument) {
   return name;
 }
 
+// The end of the console input while a name is awaited is a failure; the
+// report names the last name that was looked for in vain, if any.
+void fail_at_end_of_input(const std::optional<SourceName>& missing) {
+  constexpr std::string_view kEnd = "end of input";
+  constexpr std::string_view kNoFile = "; no file named ";
+  char reason[kEnd.size() + kNoFile.size() + kSourceNameWidth];
+  std::size_t length = kEnd.copy(reason, kEnd.size());
+  if (missing) {
+    length += kNoFile.copy(reason + length, kNoFile.size());
+    length += missing->view().copy(reason + length, kSourceNameWidth);
+  }
+  fail(Operation::Read, "standard input", std::string_view(reason, length));
+}
+
 // The name is the first blank-delimited word of the typed line; nothing when
 // the line is blank.
-std::optional<SourceName> take_typed_name(Console& console) {
+std::optional<SourceName> take_typed_name(Console& console, const std::optional<SourceName>& missing) {
   SourceName name;
   console.show(msg_prompt());
-  if (!console.read_line(name.field)) fail(Operation::Read, "standard input", "end of input");
+  if (!console.read_line(name.field)) fail_at_end_of_input(missing);
   int first = 1;
   while (first <= kWidth && name.field[first - 1] == kBlank) ++first;
   if (first > kWidth) return std::nullopt;
@@ -39,7 +53,11 @@ std::optional<SourceName> take_typed_name(Console& console) {
 }  // namespace
 
 LibraryName make_library_name(std::string_view file_name) {
-  std::string_view base = file_name.substr(0, file_name.find('.'));
+  // The point is looked for in the last part of a path only: the library of
+  // ../src/HEAT.FOR is ../src/HEAT.LIB.
+  const std::size_t slash = file_name.rfind('/');
+  const std::size_t from = slash == std::string_view::npos ? 0 : slash + 1;
+  std::string_view base = file_name.substr(0, file_name.find('.', from));
   LibraryName library = blank_field<kLibraryNameWidth>();
   // The base and ".LIB", cut together at the field's end.
   char joined[kSourceNameWidth + 4];
@@ -51,9 +69,9 @@ LibraryName make_library_name(std::string_view file_name) {
 
 std::optional<SourceName> start_run(int argc, const char* const* argv, Console& console, Files& files,
                                     ResponseFile& response) {
-  std::optional<SourceName> name = argc >= 2 ? take_argument(argv[1]) : take_typed_name(console);
+  std::optional<SourceName> name = argc >= 2 ? take_argument(argv[1]) : take_typed_name(console, std::nullopt);
   // A missing file is asked for again, without a word, until one exists.
-  while (name && !files.file_exists(name->view())) name = take_typed_name(console);
+  while (name && !files.file_exists(name->view())) name = take_typed_name(console, name);
   if (!name) return std::nullopt;
 
   files.open_source(name->view());
