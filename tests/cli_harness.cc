@@ -155,6 +155,8 @@ RunResult Sandbox::run(const RunOptions& options) const {
   posix_spawn_file_actions_init(&actions);
   if (options.stdin_closed)
     posix_spawn_file_actions_addclose(&actions, 0);
+  else if (!options.stdin_path.empty())
+    posix_spawn_file_actions_addopen(&actions, 0, options.stdin_path.c_str(), O_RDWR, 0);
   else
     posix_spawn_file_actions_adddup2(&actions, in.r, 0);
   if (options.stdout_closed)
@@ -202,6 +204,7 @@ RunResult Sandbox::run(const RunOptions& options) const {
   in.close_r();
   out.close_w();
   err.close_w();
+  if (options.started) options.started(pid);
 
   RunResult result;
   std::size_t written = 0;

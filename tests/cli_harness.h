@@ -2,6 +2,7 @@
 // left behind.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -33,6 +34,8 @@ struct RunOptions {
   bool stderr_closed = false;     // start with file descriptor 2 closed
   std::string subdir;             // run in this subdirectory of the sandbox
   std::string stdout_path;        // send standard output here instead of a pipe
+  std::string stdin_path;         // read standard input from here (opened read-write, so a FIFO never ends)
+  std::function<void(int pid)> started;  // called with the child's pid once it runs
 };
 
 // A fresh directory under $TMPDIR (or /tmp), removed with everything in it

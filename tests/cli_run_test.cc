@@ -300,9 +300,12 @@ struct EncodingCase {
   std::string name;
   std::string source;
   long long lines_read;
+  std::string err = "";  // the warning, when text was dropped
 };
 
 void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kLostWarning = "unitsplit: warning: ";
 
 class EncodingTest : public testing::TestWithParam<EncodingCase> {};
 
@@ -312,7 +315,7 @@ TEST_P(EncodingTest, SameUnitFile) {
   box.write("PROG.FOR", c.source);
   RunResult r = box.run({"PROG.FOR"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, c.err);
   EXPECT_EQ(r.out, transcript({{"P.FOR", 3}}, c.lines_read));
   EXPECT_EQ(read_file(box.path("P.FOR")), dos({"      PROGRAM P", "      X = 1", "      END"}));
   EXPECT_EQ(read_file(box.path("LIB.CMD")), lib_cmd("PROG.LIB", {"P.OBJ"}));
@@ -324,8 +327,8 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"CrLf", "      PROGRAM P\r\n      X = 1\r\n      END\r\n", 3},
         EncodingCase{"Lf", "      PROGRAM P\n      X = 1\n      END\n", 3},
         EncodingCase{"NoFinalLineEnd", "      PROGRAM P\n      X = 1\r\n      END", 3},
-        EncodingCase{"TextAfterCrDropped", "      PROGRAM P\rJUNK\n      X = 1\r\r\n      END\n",
-                     3},
+        EncodingCase{"TextAfterCrDropped", "      PROGRAM P\rJUNK\n      X = 1\r\r\n      END\n", 3,
+                     kLostWarning + "1 line lost text past column 128 or after a CR; the first is line 1\r\n"},
         EncodingCase{"CtrlZAfterLastLine", "      PROGRAM P\r\n      X = 1\r\n      END\r\n\x1a",
                      3},
         EncodingCase{
@@ -357,6 +360,37 @@ TEST(LongUnit, BodyLongerThanTheLineStore) {
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, transcript({{"BIG.FOR", 2502}}, 2502));
   EXPECT_EQ(read_file(box.path("BIG.FOR")), dos(lines));
+}
+
+}  // namespace
+}  // namespace cli
+
+namespace cli {
+namespace {
+
+// The reading rule drops text past column 128 and after a CR inside a line;
+// the split stands, and one warning tells how many lines lost text.
+TEST(LostText, OneWarningCountsTheLinesAndNamesTheFirst) {
+  const std::string long_line = "      X = 1" + std::string(117, ' ') + "DROPPED";
+  const std::string exactly_128 = "      Y = 2" + std::string(117, ' ');
+  struct Case {
+    std::string source;
+    std::string err;
+  } cases[] = {
+      {"      PROGRAM P\n" + exactly_128 + "\r\n      END\r\r\n", ""},
+      {"      PROGRAM P\n" + long_line + "\n      END\n" + long_line + "\n",
+       "unitsplit: warning: 2 lines lost text past column 128 or after a CR; the first is line 2\r\n"},
+      // A file with CR-only line ends is one line, which loses all but its first.
+      {"      PROGRAM P\r      X = 1\r      END\r",
+       "unitsplit: warning: 1 line lost text past column 128 or after a CR; the first is line 1\r\n"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("PROG.FOR", c.source);
+    RunResult r = box.run({"PROG.FOR"});
+    EXPECT_EQ(r.exit_status, 0) << c.source;
+    EXPECT_EQ(r.err, c.err) << c.source;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <csignal>
 
 #include "driver/run.h"
+#include "records/interrupt.h"
 
 namespace {
 
@@ -28,6 +29,13 @@ int main(int argc, char** argv) {
   // A closed pipe on standard output is a write failure to report, not a
   // signal that ends the run with its files half written.
   std::signal(SIGPIPE, SIG_IGN);
+  // Likewise a file-size limit: the write fails with EFBIG and is reported.
+  std::signal(SIGXFSZ, SIG_IGN);
+  unitsplit::watch_termination_signals();
   unitsplit::RealFileSystem fs(AT_FDCWD);
-  return unitsplit::run_unitsplit(argc, argv, fs);
+  int status = unitsplit::run_unitsplit(argc, argv, fs);
+  // Interrupted: everything is closed and reported; now the caller learns
+  // how the run ended, as from any program the signal ends.
+  unitsplit::raise_pending_signal();
+  return status;
 }

@@ -1,6 +1,7 @@
 #include "driver/run.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -12,7 +13,9 @@
 #include "driver/start_run.h"
 #include "output/response_file.h"
 #include "output/unit_files.h"
+#include "records/failure.h"
 #include "records/files.h"
+#include "records/interrupt.h"
 #include "records/stop.h"
 
 namespace unitsplit {
@@ -70,8 +73,13 @@ struct RunParts {
 RunEnd split(RunParts& run, int argc, const char* const* argv) {
   if (!start_run(argc, argv, run.console, run.files, run.response)) return RunEnd::BlankName;
   for (;;) {
+    if (pending_signal() != 0) fail(Operation::Read, "the source", EINTR);
     if (auto end = run.splitter.check_room()) return *end;
-    if (!run.files.read_source_line(run.splitter.next_slot())) return run.splitter.finish();
+    if (!run.files.read_source_line(run.splitter.next_slot())) {
+      // A signal that came with the end of a slow source still ends the run.
+      if (pending_signal() != 0) fail(Operation::Read, "the source", EINTR);
+      return run.splitter.finish();
+    }
     if (auto end = run.splitter.take_line()) return *end;
   }
 }
@@ -105,6 +113,18 @@ int exit_status(RunEnd end) {
   return kIncompleteStatus;
 }
 
+// Text the reading rule dropped is told, not lost without a word: the split
+// itself stands as it is.
+void warn_of_lines_cut(Console& console, const SourceFile& source) {
+  if (source.lines_cut() == 0) return;
+  char text[160];
+  int n = std::snprintf(text, sizeof text,
+                        "unitsplit: warning: %lld line%s lost text past column 128 or after a CR; the first is line %lld\r\n",
+                        static_cast<long long>(source.lines_cut()), source.lines_cut() == 1 ? "" : "s",
+                        static_cast<long long>(source.first_line_cut()));
+  console.write_error(std::string_view(text, static_cast<std::size_t>(n)));
+}
+
 }  // namespace
 
 int run_unitsplit(int argc, const char* const* argv, FileSystem& fs, ConsoleDescriptors console) {
@@ -116,6 +136,7 @@ int run_unitsplit(int argc, const char* const* argv, FileSystem& fs, ConsoleDesc
   return guarded(run->console, run->files, [&] {
     const RunEnd end = split(*run, argc, argv);
     stop_run(run->console, run->files, stop_text(end));
+    if (end == RunEnd::EndOfInput) warn_of_lines_cut(run->console, run->files.source());
     return exit_status(end);
   });
 }

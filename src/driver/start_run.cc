@@ -71,7 +71,7 @@ std::optional<SourceName> start_run(int argc, const char* const* argv, Console& 
                                     ResponseFile& response) {
   std::optional<SourceName> name = argc >= 2 ? take_argument(argv[1]) : take_typed_name(console, std::nullopt);
   // A missing file is asked for again, without a word, until one exists.
-  while (name && !files.file_exists(name->view())) name = take_typed_name(console, name);
+  while (name && !files.source_exists(name->view())) name = take_typed_name(console, name);
   if (!name) return std::nullopt;
 
   files.open_source(name->view());

@@ -7,7 +7,7 @@ namespace unitsplit {
 // A name that would lead out of the working directory is never looked up:
 // its creation is refused instead.
 bool UnitFiles::name_taken(const UnitFileName& file_name) {
-  return FileName(view(file_name)).is_plain() && files_.file_exists(view(file_name));
+  return FileName(view(file_name)).is_plain() && files_.name_taken(view(file_name));
 }
 
 std::optional<UnitFileName> UnitFiles::open(const UnitName& name) {

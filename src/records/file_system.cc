@@ -1,30 +1,42 @@
 #include "records/file_system.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "records/interrupt.h"
 
 namespace unitsplit {
 
 namespace {
 
-// Interrupted calls are repeated: a signal is no failure of the file.
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the user's umask
+
+// Interrupted calls are repeated, unless the signal asks the run to end:
+// then the caller sees EINTR and the run ends as interrupted.
 template <typename Call>
 auto retry(Call call) -> decltype(call()) {
   for (;;) {
     auto result = call();
     if (result >= 0) return result;
-    if (errno != EINTR) return -errno;
+    if (errno != EINTR || pending_signal() != 0) return -errno;
   }
+}
+
+// A name for the replacement while it has none of its own: hidden, and
+// different for each process and try.
+void hidden_name(char* out, std::size_t size, const char* name, int attempt) {
+  std::snprintf(out, size, ".%.24s.%ld.%d.tmp", name, static_cast<long>(::getpid()), attempt);
 }
 
 }  // namespace
 
 RealFileSystem::RealFileSystem(int directory) : directory_(directory) {}
 
-int RealFileSystem::open(const char* name, int flags, mode_t mode) {
-  return retry([&] { return ::openat(directory_, name, flags | O_CLOEXEC, mode); });
+int RealFileSystem::open(int directory, const char* name, int flags, mode_t mode) {
+  return retry([&] { return ::openat(at(directory), name, flags | O_CLOEXEC, mode); });
 }
 
 ssize_t RealFileSystem::read(int fd, void* buffer, std::size_t size) {
@@ -42,16 +54,61 @@ int RealFileSystem::close(int fd) {
   return -errno;
 }
 
-int RealFileSystem::truncate(int fd) {
-  return retry([&] { return ::ftruncate(fd, 0); });
-}
-
 int RealFileSystem::fstat(int fd, struct stat* st) {
   return retry([&] { return ::fstat(fd, st); });
 }
 
-int RealFileSystem::lstat(const char* name, struct stat* st) {
-  return retry([&] { return ::fstatat(directory_, name, st, AT_SYMLINK_NOFOLLOW); });
+int RealFileSystem::stat(int directory, const char* name, struct stat* st, bool follow) {
+  return retry([&] { return ::fstatat(at(directory), name, st, follow ? 0 : AT_SYMLINK_NOFOLLOW); });
+}
+
+int RealFileSystem::access(int directory, const char* name, int mode) {
+  return retry([&] { return ::faccessat(at(directory), name, mode, AT_EACCESS); });
+}
+
+int RealFileSystem::open_replacement(int directory, const char* name) {
+  if (unnamed_files_) {
+    int fd = retry([&] { return ::openat(at(directory), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode); });
+    // Only a file system without unnamed files takes the other road.
+    if (fd != -EOPNOTSUPP && fd != -EISDIR && fd != -EINVAL) return fd;
+  }
+  return open_hidden(directory, name);
+}
+
+int RealFileSystem::open_hidden(int directory, const char* name) {
+  for (int attempt = 0;; ++attempt) {
+    hidden_name(hidden_name_, sizeof hidden_name_, name, attempt);
+    int fd = open(directory, hidden_name_, O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
+    if (fd == -EEXIST && attempt < 100) continue;
+    hidden_fd_ = fd;
+    return fd;
+  }
+}
+
+int RealFileSystem::commit_replacement(int fd, int directory, const char* name) {
+  const int dir = at(directory);
+  if (fd == hidden_fd_) {
+    hidden_fd_ = -1;
+    int rc = retry([&] { return ::renameat(dir, hidden_name_, dir, name); });
+    if (rc < 0) ::unlinkat(dir, hidden_name_, 0);
+    return rc;
+  }
+  // An unnamed file gets a hidden name first, which the rename then moves
+  // over the old name in one step.
+  char self[64];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  char temporary[64];
+  for (int attempt = 0;; ++attempt) {
+    hidden_name(temporary, sizeof temporary, name, attempt);
+    int rc = retry([&] { return ::linkat(AT_FDCWD, self, dir, temporary, AT_SYMLINK_FOLLOW); });
+    if (rc == -ENOENT) rc = retry([&] { return ::linkat(fd, "", dir, temporary, AT_EMPTY_PATH); });
+    if (rc == -EEXIST && attempt < 100) continue;
+    if (rc < 0) return rc;
+    break;
+  }
+  int rc = retry([&] { return ::renameat(dir, temporary, dir, name); });
+  if (rc < 0) ::unlinkat(dir, temporary, 0);
+  return rc;
 }
 
 bool RealFileSystem::is_terminal(int fd) { return ::isatty(fd) == 1; }

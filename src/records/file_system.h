@@ -3,6 +3,7 @@
 // errno, so that a test implementation can fail any call on demand.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -10,24 +11,42 @@
 
 namespace unitsplit {
 
+// Names are looked up in a directory given by its descriptor; this one means
+// the working directory of the implementation.
+constexpr int kWorkingDirectory = AT_FDCWD;
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // A descriptor (>= 0) or -errno. Names are relative to the working
-  // directory of the implementation.
-  virtual int open(const char* name, int flags, mode_t mode) = 0;
+  // A descriptor (>= 0) or -errno.
+  virtual int open(int directory, const char* name, int flags, mode_t mode) = 0;
   // Bytes moved (>= 0) or -errno.
   virtual ssize_t read(int fd, void* buffer, std::size_t size) = 0;
   virtual ssize_t write(int fd, const void* buffer, std::size_t size) = 0;
   // 0 or -errno.
   virtual int close(int fd) = 0;
-  virtual int truncate(int fd) = 0;  // cut the file to length 0
   virtual int fstat(int fd, struct stat* st) = 0;
-  // Does not follow a symbolic link: a link is itself a name that exists.
-  virtual int lstat(const char* name, struct stat* st) = 0;
+  // Without `follow`, a symbolic link is itself a name that exists.
+  virtual int stat(int directory, const char* name, struct stat* st, bool follow) = 0;
+  // Whether this user may use the file so (R_OK, W_OK), as access(2).
+  virtual int access(int directory, const char* name, int mode) = 0;
+
+  // A new file with no name yet, on the file system of `name`, that
+  // commit_replacement later puts in the place of `name` in one step: until
+  // then whatever has the name keeps it untouched, and a run that dies
+  // leaves nothing behind.
+  virtual int open_replacement(int directory, const char* name) = 0;
+  // Gives the replacement the name, in place of whatever had it: a file, a
+  // link (never followed), a FIFO or a device. The descriptor stays open.
+  virtual int commit_replacement(int fd, int directory, const char* name) = 0;
+
   // True when `fd` is a terminal, where a user watches the console.
   virtual bool is_terminal(int fd) = 0;
+
+  // Shorthands for the working directory.
+  int open(const char* name, int flags, mode_t mode) { return open(kWorkingDirectory, name, flags, mode); }
+  int lstat(const char* name, struct stat* st) { return stat(kWorkingDirectory, name, st, false); }
 };
 
 // The real file system, with names resolved against `directory` (a directory
@@ -36,17 +55,31 @@ class RealFileSystem : public FileSystem {
  public:
   explicit RealFileSystem(int directory);
 
-  int open(const char* name, int flags, mode_t mode) override;
+  using FileSystem::open;
+  int open(int directory, const char* name, int flags, mode_t mode) override;
   ssize_t read(int fd, void* buffer, std::size_t size) override;
   ssize_t write(int fd, const void* buffer, std::size_t size) override;
   int close(int fd) override;
-  int truncate(int fd) override;
   int fstat(int fd, struct stat* st) override;
-  int lstat(const char* name, struct stat* st) override;
+  int stat(int directory, const char* name, struct stat* st, bool follow) override;
+  int access(int directory, const char* name, int mode) override;
+  int open_replacement(int directory, const char* name) override;
+  int commit_replacement(int fd, int directory, const char* name) override;
   bool is_terminal(int fd) override;
 
+  // Lets tests take the road of a file system that has no unnamed files.
+  void refuse_unnamed_files() { unnamed_files_ = false; }
+
  private:
+  int at(int directory) const { return directory == kWorkingDirectory ? directory_ : directory; }
+  int open_hidden(int directory, const char* name);
+
   int directory_;
+  bool unnamed_files_ = true;
+  // Where the file system has no unnamed files, the replacement has a
+  // hidden name of its own until it is committed.
+  int hidden_fd_ = -1;
+  char hidden_name_[64] = {};
 };
 
 }  // namespace unitsplit

@@ -24,24 +24,35 @@ bool is_device_name(std::string_view name) {
 
 }  // namespace
 
-bool Files::file_exists(std::string_view field) {
+bool Files::exists(int directory, std::string_view field) {
   FileName name(field);
   // A name that cannot reach the file system cannot exist.
   if (name.empty() || name.has_nul()) return false;
   if (is_device_name(name.view()) || is_open_name(name.view())) return true;
   struct stat st {};
-  return fs_.lstat(name.c_str(), &st) == 0;
+  return fs_.stat(directory, name.c_str(), &st, false) == 0;
+}
+
+void Files::check_replaceable(const FileName& name) {
+  struct stat st {};
+  int rc = fs_.stat(output_directory_, name.c_str(), &st, false);
+  if (rc == -ENOENT) return;
+  if (rc < 0) fail(Operation::Open, name.view(), -rc);
+  if (S_ISDIR(st.st_mode)) fail(Operation::Open, name.view(), EISDIR);
+  // A file the user protected from writing is not replaced either.
+  if (S_ISREG(st.st_mode)) {
+    rc = fs_.access(output_directory_, name.c_str(), W_OK);
+    if (rc < 0) fail(Operation::Open, name.view(), -rc);
+  }
+  if (is_source(name)) fail(Operation::Open, name.view(), "it is the source file");
 }
 
 void Files::replace(OutputFile& file, std::string_view field) {
   FileName name(field);
   if (name.has_nul()) fail(Operation::Open, name.view(), "invalid file name");
-  int fd = fs_.open(name.c_str(), O_WRONLY | O_CREAT, kNewFileMode);
+  check_replaceable(name);
+  int fd = fs_.open_replacement(output_directory_, name.c_str());
   if (fd < 0) fail(Operation::Open, name.view(), -fd);
-  if (is_source(fd)) {
-    fs_.close(fd);
-    fail(Operation::Open, name.view(), "it is the source file");
-  }
   file.attach(&fs_, fd, name, true);
   track(file);
 }
@@ -51,7 +62,7 @@ bool Files::create(OutputFile& file, std::string_view field) {
   if (!name.is_plain()) fail(Operation::Open, name.view(), "invalid file name");
   // O_EXCL also refuses a symbolic link, dangling or not: no link is ever
   // followed into a file that would be written.
-  int fd = fs_.open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
+  int fd = fs_.open(output_directory_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
   if (fd == -EEXIST) return false;
   if (fd < 0) fail(Operation::Open, name.view(), -fd);
   file.attach(&fs_, fd, name, false);
@@ -63,7 +74,9 @@ void Files::close(OutputFile& file) {
   if (!file.is_open()) return;
   file.flush();
   untrack(file);
+  int committed = file.is_replacement() ? fs_.commit_replacement(file.fd(), output_directory_, file.name().c_str()) : 0;
   int rc = fs_.close(file.detach());
+  if (committed < 0) fail(Operation::Close, file.name().view(), -committed);
   if (rc < 0) fail(Operation::Close, file.name().view(), -rc);
 }
 
@@ -79,6 +92,8 @@ void Files::close_all_quietly() {
     if (file == nullptr) continue;
     file->try_flush();
     untrack(*file);
+    // What was written takes its place all the same, however the run ends.
+    if (file->is_replacement()) fs_.commit_replacement(file->fd(), output_directory_, file->name().c_str());
     fs_.close(file->detach());
   }
   source_.close();
@@ -107,10 +122,11 @@ bool Files::is_open_name(std::string_view name) const {
   return false;
 }
 
-bool Files::is_source(int fd) {
+// The name, links followed, is the source file itself.
+bool Files::is_source(const FileName& name) {
   if (!source_.is_open()) return false;
   struct stat a {}, b {};
-  if (fs_.fstat(fd, &a) < 0 || fs_.fstat(source_.fd(), &b) < 0) return false;
+  if (fs_.stat(output_directory_, name.c_str(), &a, true) < 0 || fs_.fstat(source_.fd(), &b) < 0) return false;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 

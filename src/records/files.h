@@ -24,17 +24,26 @@ class Files {
   void open_source(std::string_view name) { source_.open(name); }
   // False at the end of input; `line` is then left exactly as it was.
   bool read_source_line(SourceLine& line) { return source_.read_line(line); }
+  const SourceFile& source() const { return source_; }
+
+  // Files are written to the working directory, or to this one.
+  void set_output_directory(int directory) { output_directory_ = directory; }
 
   // Existence of a name: a file, directory or link; a file open in this run;
-  // or a device name (CON, PRN, LPT1, ... before the last point). Never fails.
-  bool file_exists(std::string_view name);
+  // or a device name (CON, PRN, LPT1, ... before the last point). Never
+  // fails. The source is looked for in the working directory, the names of
+  // files to be written in the output directory.
+  bool source_exists(std::string_view name) { return exists(kWorkingDirectory, name); }
+  bool name_taken(std::string_view name) { return exists(output_directory_, name); }
 
-  // Opens or creates a file to be replaced: its old text is cut away at the
-  // first write. The source file itself is never opened so.
+  // Begins a file that replaces the file of its name as a whole when it is
+  // closed: until then the old file is untouched, and a link, FIFO or device
+  // of that name is replaced, never written through. Refused: a directory, a
+  // file this user may not write, and the source itself.
   void replace(OutputFile& file, std::string_view name);
   // Creates a file that did not exist. False when the name is taken, by a
   // file or a link that may have appeared since the existence test. A name
-  // that would leave the working directory is refused.
+  // that would leave the output directory is refused.
   bool create(OutputFile& file, std::string_view name);
   // Everything written is in the file, or the run ends.
   void close(OutputFile& file);
@@ -48,13 +57,16 @@ class Files {
  private:
   static constexpr std::size_t kMaxOpenFiles = 4;
 
+  bool exists(int directory, std::string_view name);
+  void check_replaceable(const FileName& name);
   void track(OutputFile& file);
   void untrack(OutputFile& file);
   bool is_open_name(std::string_view name) const;
-  bool is_source(int fd);
+  bool is_source(const FileName& name);
 
   FileSystem& fs_;
   SourceFile source_;
+  int output_directory_ = kWorkingDirectory;
   std::array<OutputFile*, kMaxOpenFiles> open_files_{};
 };
 

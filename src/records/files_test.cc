@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include <cerrno>
 #include <memory>
 #include <string>
@@ -43,8 +45,8 @@ TEST_F(FilesTest, ExistenceTest) {
       {"ERR.X.FOR", false},     {"CON.X.FOR", false},    {"con.for", false},    {"LPT5.FOR", false},
       {"USER.", true},          {"NUL.A.B", false},      {"COM1.OBJ", true},    {"AUX", true},
   };
-  for (const Case& c : cases) EXPECT_EQ(files().file_exists(c.name), c.exists) << '"' << c.name << '"';
-  EXPECT_FALSE(files().file_exists("P\0ROG.FOR"s));
+  for (const Case& c : cases) EXPECT_EQ(files().name_taken(c.name), c.exists) << '"' << c.name << '"';
+  EXPECT_FALSE(files().name_taken("P\0ROG.FOR"s));
 }
 
 TEST_F(FilesTest, FilesOpenInThisRunExist) {
@@ -52,31 +54,80 @@ TEST_F(FilesTest, FilesOpenInThisRunExist) {
   OutputFile unit;
   ASSERT_TRUE(files().create(unit, "A.FOR"));
   ASSERT_EQ(::unlinkat(console.work.fd(), "A.FOR", 0), 0);
-  EXPECT_TRUE(files().file_exists("A.FOR"));
+  EXPECT_TRUE(files().name_taken("A.FOR"));
   files().close(unit);
-  EXPECT_FALSE(files().file_exists("A.FOR"));
+  EXPECT_FALSE(files().name_taken("A.FOR"));
 }
 
-TEST_F(FilesTest, ReplaceCutsTheOldTextAtTheFirstWrite) {
+TEST_F(FilesTest, AReplacementTakesTheNameOnlyWhenClosed) {
   console.work.write_file("LIB.CMD", std::string(500, 'x'));
   OutputFile file;
   files().replace(file, "LIB.CMD");
-  EXPECT_EQ(console.work.read_file("LIB.CMD").size(), 500u);
   file.write_text("AB");
   file.end_line();
   file.write_text("open");
+  EXPECT_EQ(console.work.read_file("LIB.CMD"), std::string(500, 'x'));
   files().close(file);
   EXPECT_EQ(console.work.read_file("LIB.CMD"), "AB\r\nopen");
+  EXPECT_EQ(console.work.names(), (std::vector<std::string>{"LIB.CMD"}));
 }
 
-TEST_F(FilesTest, AFileThatCannotBeCutIsLeftAsItWas) {
-  console.work.write_file("LIB.CMD", "old");
-  console.fs.fail(Call::Truncate, "LIB.CMD", EACCES);
+TEST_F(FilesTest, AReplacementNeverWritesThroughAName) {
+  int dir = console.work.fd();
+  console.work.write_file("TARGET", "keep");
+  ASSERT_EQ(::symlinkat("TARGET", dir, "LINKED.CMD"), 0);
+  ASSERT_EQ(::symlinkat("NOWHERE", dir, "DANGLING.CMD"), 0);
+  ASSERT_EQ(::mkfifoat(dir, "FIFO.CMD", 0644), 0);
+  ASSERT_EQ(::linkat(dir, "TARGET", dir, "HARD.CMD", 0), 0);
+  for (const char* name : {"LINKED.CMD", "DANGLING.CMD", "FIFO.CMD", "HARD.CMD"}) {
+    OutputFile file;
+    files().replace(file, name);
+    file.write_text(name);
+    files().close(file);
+    EXPECT_EQ(console.work.read_file(name), name);
+  }
+  EXPECT_EQ(console.work.read_file("TARGET"), "keep");
+  EXPECT_FALSE(console.work.exists("NOWHERE"));
+  EXPECT_EQ(console.work.names().size(), 5u);  // no file left besides them
+}
+
+TEST_F(FilesTest, WithoutUnnamedFilesAHiddenNameIsUsedAndLeftNowhere) {
+  console.fs.real().refuse_unnamed_files();
   OutputFile file;
   files().replace(file, "LIB.CMD");
-  EXPECT_EQ(run().status_of([&] { file.write_text("new"); }), 1);
-  EXPECT_EQ(console.work.read_file("LIB.CMD"), "old");
-  EXPECT_EQ(console.error_output(), "\r\nunitsplit: cannot write LIB.CMD\r\nunitsplit: Permission denied\r\n");
+  file.write_text("new");
+  EXPECT_EQ(console.work.names().size(), 1u);  // the hidden file
+  files().close(file);
+  EXPECT_EQ(console.work.names(), (std::vector<std::string>{"LIB.CMD"}));
+  EXPECT_EQ(console.work.read_file("LIB.CMD"), "new");
+}
+
+TEST_F(FilesTest, WhatReplaceRefuses) {
+  console.work.write_file("SRC.FOR", "source text");
+  ASSERT_EQ(::symlinkat("SRC.FOR", console.work.fd(), "LINK.CMD"), 0);
+  ASSERT_EQ(::mkdirat(console.work.fd(), "DIR.CMD", 0755), 0);
+  console.work.write_file("MINE.CMD", "protected");
+  console.fs.fail(Call::Access, "MINE.CMD", EACCES);  // as a read-only file is for a user
+  struct Case {
+    const char* name;
+    const char* reason;
+  } cases[] = {
+      {"SRC.FOR", "it is the source file"},
+      {"LINK.CMD", "it is the source file"},
+      {"DIR.CMD", "Is a directory"},
+      {"MINE.CMD", "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    TestRun run(console);  // a failure closes every file: each case starts anew
+    run.files.open_source("SRC.FOR");
+    OutputFile file;
+    EXPECT_EQ(run.status_of([&] { run.files.replace(file, c.name); }), 1) << c.name;
+    EXPECT_TRUE(console.error_output().ends_with("unitsplit: cannot open "s + c.name + "\r\nunitsplit: " + c.reason +
+                                                 "\r\n"))
+        << console.error_output();
+  }
+  EXPECT_EQ(console.work.read_file("SRC.FOR"), "source text");
+  EXPECT_EQ(console.work.read_file("MINE.CMD"), "protected");
 }
 
 TEST_F(FilesTest, CreateNeverTakesAnExistingName) {
@@ -94,15 +145,6 @@ TEST_F(FilesTest, CreateRefusesNamesThatLeaveTheDirectory) {
   OutputFile file;
   EXPECT_EQ(run().status_of([&] { files().create(file, "../X.FOR"); }), 1);
   EXPECT_EQ(console.error_output(), "\r\nunitsplit: cannot open ../X.FOR\r\nunitsplit: invalid file name\r\n");
-}
-
-TEST_F(FilesTest, TheSourceIsNeverOpenedForWriting) {
-  console.work.write_file("LIB.CMD", "source text");
-  files().open_source("LIB.CMD");
-  OutputFile file;
-  EXPECT_EQ(run().status_of([&] { files().replace(file, "LIB.CMD"); }), 1);
-  EXPECT_EQ(console.work.read_file("LIB.CMD"), "source text");
-  EXPECT_NE(console.error_output().find("it is the source file"), std::string::npos);
 }
 
 TEST_F(FilesTest, ADirectoryFailsAtTheOpen) {

@@ -7,11 +7,11 @@
 
 namespace unitsplit {
 
-void OutputFile::attach(FileSystem* fs, int fd, const FileName& name, bool cut_first) {
+void OutputFile::attach(FileSystem* fs, int fd, const FileName& name, bool replacement) {
   fs_ = fs;
   fd_ = fd;
   name_ = name;
-  cut_pending_ = cut_first;
+  replacement_ = replacement;
   open_line_ = false;
   used_ = 0;
 }
@@ -24,21 +24,13 @@ int OutputFile::detach() {
 }
 
 void OutputFile::write_text(std::string_view text) {
-  cut_if_pending();
   append(text);
   if (!text.empty()) open_line_ = true;
 }
 
 void OutputFile::end_line() {
-  cut_if_pending();
   append("\r\n");
   open_line_ = false;
-}
-
-void OutputFile::cut() {
-  cut_pending_ = false;
-  int rc = fs_->truncate(fd_);
-  if (rc < 0) fail(Operation::Write, name_.view(), -rc);
 }
 
 void OutputFile::append_in_pieces(std::string_view text) {

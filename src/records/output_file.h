@@ -21,16 +21,17 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  // Takes over an open descriptor. With `cut_first`, the file's old text is
-  // cut away at the first write, so that a file that cannot be written is
-  // left as it was.
-  void attach(FileSystem* fs, int fd, const FileName& name, bool cut_first);
+  // Takes over an open descriptor. A replacement takes the place of the
+  // file of its name when it is closed.
+  void attach(FileSystem* fs, int fd, const FileName& name, bool replacement);
   // Gives the descriptor back, with nothing left in the buffer.
   int detach();
 
   bool is_open() const { return fd_ >= 0; }
   const FileName& name() const { return name_; }
   bool has_open_line() const { return open_line_; }
+  bool is_replacement() const { return replacement_; }
+  int fd() const { return fd_; }
   // Bytes the buffer takes before it must be written out.
   std::size_t room() const { return kBufferSize - used_; }
 
@@ -40,7 +41,6 @@ class OutputFile {
   // A whole line: write_text and end_line in one step, for the millions of
   // unit lines.
   void write_line(std::string_view text) {
-    cut_if_pending();
     if (text.size() + 2 <= kBufferSize - used_) {
       char* end = buffer_.data() + used_;
       std::memcpy(end, text.data(), text.size());
@@ -62,10 +62,6 @@ class OutputFile {
   int try_flush();
 
  private:
-  void cut_if_pending() {
-    if (cut_pending_) cut();
-  }
-  void cut();
   void append(std::string_view text) {
     if (text.size() <= kBufferSize - used_) {  // the usual case
       std::memcpy(buffer_.data() + used_, text.data(), text.size());
@@ -80,7 +76,7 @@ class OutputFile {
   int fd_ = -1;
   FileName name_;
   bool open_line_ = false;
-  bool cut_pending_ = false;
+  bool replacement_ = false;
   std::size_t used_ = 0;
   std::array<char, kBufferSize> buffer_;
 };

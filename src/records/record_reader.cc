@@ -12,6 +12,15 @@ constexpr char kCr = 13;
 
 bool is_padding(char c) { return c == 26 || c == 0; }
 
+// Whether any byte but CR stands here: a CR or a run of them before the
+// line end drops nothing.
+bool has_text(const char* bytes, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i) {
+    if (bytes[i] != kCr) return true;
+  }
+  return false;
+}
+
 // Length of the run of padding bytes that ends `bytes`.
 std::size_t final_run_length(const char* bytes, std::size_t size) {
   std::size_t n = 0;
@@ -28,6 +37,7 @@ struct RecordReader::FieldFill {
   std::size_t column = 0;  // characters stored so far
   bool after_cr = false;   // the text has ended; bytes up to LF are dropped
   bool started = false;    // some byte of this record is certainly there
+  bool lost = false;       // text was dropped: past the width, or after a CR
 };
 
 RecordReader::RecordReader(char* block, std::size_t block_size, ReaderRules rules)
@@ -55,18 +65,27 @@ bool RecordReader::refill() {
 void RecordReader::append(FieldFill& fill, const char* bytes, std::size_t size) {
   if (size == 0) return;
   fill.started = true;
-  if (fill.after_cr) return;
-  // Past the width a CR matters only to find the text's last byte.
+  if (fill.after_cr) {
+    if (has_text(bytes, size)) fill.lost = true;  // dropped after a CR
+    return;
+  }
+  // Within the width the first CR ends the text; past it, a CR only tells
+  // whether any text is dropped there, so it is looked for only in lines
+  // longer than the field.
   std::size_t room = fill.width - fill.column;
   std::size_t searched = rules_.track_last_byte ? size : std::min(size, room);
   const char* cr = static_cast<const char*>(std::memchr(bytes, kCr, searched));
+  if (cr == nullptr && searched < size) cr = static_cast<const char*>(std::memchr(bytes + searched, kCr, size - searched));
   std::size_t text = cr != nullptr ? static_cast<std::size_t>(cr - bytes) : size;
+  if (text > room) fill.lost = true;  // dropped past the width
   if (rules_.track_last_byte && text > 0) last_text_byte_ = static_cast<unsigned char>(bytes[text - 1]);
   std::size_t take = std::min(text, room);
   std::memcpy(fill.field + fill.column, bytes, take);
   fill.column += take;
-  // A CR past the width is not seen here, but neither is any byte after it.
-  if (cr != nullptr) fill.after_cr = true;
+  if (cr != nullptr) {
+    fill.after_cr = true;
+    if (has_text(cr + 1, size - text - 1)) fill.lost = true;
+  }
 }
 
 void RecordReader::take_pending(FieldFill& fill) {
@@ -113,6 +132,7 @@ ReadResult RecordReader::read(char* field, std::size_t width) {
     pos_ = len_;
   }
   std::memset(field + fill.column, ' ', width - fill.column);
+  lost_text_ = fill.lost;
   return ReadResult::Line;
 }
 

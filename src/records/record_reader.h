@@ -40,6 +40,9 @@ class RecordReader {
   ReadResult read(char* field, std::size_t width);
 
   int error() const { return error_; }
+  // Whether the record just read had text that its field could not take:
+  // text past the width, or after a CR that does not end the record.
+  bool lost_text() const { return lost_text_; }
   // The last byte of the text of the record just read (past the width too),
   // or -1 when that text was empty. Kept only with track_last_byte.
   int last_text_byte() const { return last_text_byte_; }
@@ -60,6 +63,7 @@ class RecordReader {
   bool at_eof_ = false;
   int error_ = 0;
   int last_text_byte_ = -1;
+  bool lost_text_ = false;
 
   // Ctrl-Z and NUL bytes at the end of the data seen so far: text only if
   // something other than such a byte follows them. Only the first few can

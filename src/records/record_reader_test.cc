@@ -78,6 +78,37 @@ TEST(RecordReader, ReadingRule) {
   }
 }
 
+// Which records lost text to a field of 8: past the width, or after a CR
+// that does not end the record.
+std::vector<bool> lost(const std::string& bytes, std::size_t chunk) {
+  ChunkedInput input(bytes, chunk);
+  BlockRecordReader<16> reader(kSourceRules);
+  reader.attach(&input);
+  std::vector<bool> result;
+  std::string field(8, ' ');
+  while (reader.read(field.data(), 8) == ReadResult::Line) result.push_back(reader.lost_text());
+  return result;
+}
+
+TEST(RecordReader, TellsWhichRecordsLostText) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<bool> expected;
+  } cases[] = {
+      {"short records lose nothing", "AB\nCD\r\n\nEF", {false, false, false, false}},
+      {"a full field and a CR LF", "01234567\r\n01234567", {false, false}},
+      {"one byte past the width", "012345678\n0123456789\r\nX", {true, true, false}},
+      {"CRs before the line end drop nothing", "AB\r\r\r\nC\r", {false, false}},
+      {"text after a CR", "AB\rC\nD\r\rE\n", {true, true}},
+      {"CR-only line ends make one record", "A\rB\rC\r", {true}},
+      {"a CR past the width", "0123456789\rX\n", {true}},
+  };
+  for (std::size_t chunk = 1; chunk <= 17; ++chunk) {
+    for (const auto& c : cases) EXPECT_EQ(lost(c.bytes, chunk), c.expected) << c.what << ", chunks of " << chunk;
+  }
+}
+
 TEST(RecordReader, LongRunsOfPaddingBetweenTextAndEnd) {
   std::string run(1000, '\0');
   EXPECT_EQ(records("AB" + run + "C\nD\n", 7), (std::vector<std::string>{"AB" + std::string(6, '\0'), "D"}));

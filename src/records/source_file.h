@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "records/byte_source.h"
@@ -26,6 +27,11 @@ class SourceFile {
   // Read only: nothing of ours can be lost in closing it.
   void close();
 
+  // Lines that lost text to the reading rule (past column 128, or after a
+  // CR that does not end the line), and the number of the first of them.
+  std::int64_t lines_cut() const { return lines_cut_; }
+  std::int64_t first_line_cut() const { return first_line_cut_; }
+
   bool is_open() const { return fd_ >= 0; }
   int fd() const { return fd_; }
   const FileName& name() const { return name_; }
@@ -38,6 +44,9 @@ class SourceFile {
   FileName name_;
   DescriptorSource bytes_;
   BlockRecordReader<kBlockSize> reader_{kSourceRules};
+  std::int64_t lines_read_ = 0;
+  std::int64_t lines_cut_ = 0;
+  std::int64_t first_line_cut_ = 0;
 };
 
 }  // namespace unitsplit

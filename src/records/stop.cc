@@ -1,5 +1,7 @@
 #include "records/stop.h"
 
+#include "records/interrupt.h"
+
 namespace unitsplit {
 
 void stop_run(Console& console, Files& files, std::optional<std::string_view> text) {
@@ -16,12 +18,18 @@ void stop_run(Console& console, Files& files, std::optional<std::string_view> te
 void report_failure(Console& console, Files& files, const IoFailure& failure) {
   // What the console has so far goes first, so the report follows it.
   console.flush_quietly();
-  console.write_error("\r\nunitsplit: cannot ");
-  console.write_error(operation_verb(failure.operation()));
-  console.write_error(" ");
-  console.write_error(failure.name());
-  console.write_error("\r\nunitsplit: ");
-  console.write_error(failure.reason());
+  if (int signal = pending_signal()) {
+    // Whatever call the signal broke off, the signal is the reason.
+    console.write_error("\r\nunitsplit: interrupted by ");
+    console.write_error(signal_name(signal));
+  } else {
+    console.write_error("\r\nunitsplit: cannot ");
+    console.write_error(operation_verb(failure.operation()));
+    console.write_error(" ");
+    console.write_error(failure.name());
+    console.write_error("\r\nunitsplit: ");
+    console.write_error(failure.reason());
+  }
   console.write_error("\r\n");
   files.close_all_quietly();
   if (console.line_pending()) console.write_raw("\r\n");

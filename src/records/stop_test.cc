@@ -48,7 +48,7 @@ TEST(Failures, EveryOperationThatFailsEndsTheRunWithStatusOne) {
        nullptr, nullptr},
       {"read the source", Call::Read, "SRC.FOR", EIO, "cannot read SRC.FOR\r\nunitsplit: Input/output error", "Y ",
        nullptr},
-      {"open LIB.CMD", Call::Open, "LIB.CMD", EROFS, "cannot open LIB.CMD\r\nunitsplit: Read-only file system",
+      {"open LIB.CMD", Call::Replace, "LIB.CMD", EROFS, "cannot open LIB.CMD\r\nunitsplit: Read-only file system",
        nullptr, nullptr},
       {"write LIB.CMD", Call::Write, "LIB.CMD", EFBIG, "cannot write LIB.CMD\r\nunitsplit: File too large", "",
        "AB\r\n"},

@@ -20,12 +20,18 @@ const char* call_name(Call call) {
       return "write";
     case Call::Close:
       return "close";
-    case Call::Truncate:
-      return "truncate";
     case Call::Fstat:
       return "fstat";
     case Call::Lstat:
       return "lstat";
+    case Call::Stat:
+      return "stat";
+    case Call::Access:
+      return "access";
+    case Call::Replace:
+      return "replace";
+    case Call::Commit:
+      return "commit";
   }
   return "?";
 }
@@ -67,9 +73,9 @@ int TestFileSystem::fault_for(Call call, const std::string& name) {
   return 0;
 }
 
-int TestFileSystem::open(const char* name, int flags, mode_t mode) {
+int TestFileSystem::open(int directory, const char* name, int flags, mode_t mode) {
   if (int error = fault_for(Call::Open, name)) return -error;
-  int fd = real_.open(name, flags, mode);
+  int fd = real_.open(directory, name, flags, mode);
   if (fd >= 0) name_descriptor(fd, name);
   return fd;
 }
@@ -99,19 +105,32 @@ int TestFileSystem::close(int fd) {
   return error != 0 ? -error : rc;
 }
 
-int TestFileSystem::truncate(int fd) {
-  if (int error = fault_for(Call::Truncate, name_of(fd))) return -error;
-  return real_.truncate(fd);
-}
 
 int TestFileSystem::fstat(int fd, struct stat* st) {
   if (int error = fault_for(Call::Fstat, name_of(fd))) return -error;
   return real_.fstat(fd, st);
 }
 
-int TestFileSystem::lstat(const char* name, struct stat* st) {
-  if (int error = fault_for(Call::Lstat, name)) return -error;
-  return real_.lstat(name, st);
+int TestFileSystem::stat(int directory, const char* name, struct stat* st, bool follow) {
+  if (int error = fault_for(follow ? Call::Stat : Call::Lstat, name)) return -error;
+  return real_.stat(directory, name, st, follow);
+}
+
+int TestFileSystem::access(int directory, const char* name, int mode) {
+  if (int error = fault_for(Call::Access, name)) return -error;
+  return real_.access(directory, name, mode);
+}
+
+int TestFileSystem::open_replacement(int directory, const char* name) {
+  if (int error = fault_for(Call::Replace, name)) return -error;
+  int fd = real_.open_replacement(directory, name);
+  if (fd >= 0) name_descriptor(fd, name);
+  return fd;
+}
+
+int TestFileSystem::commit_replacement(int fd, int directory, const char* name) {
+  if (int error = fault_for(Call::Commit, name)) return -error;
+  return real_.commit_replacement(fd, directory, name);
 }
 
 bool TestFileSystem::is_terminal(int fd) {

@@ -10,7 +10,9 @@
 
 namespace unitsplit {
 
-enum class Call { Open, Read, Write, Close, Truncate, Fstat, Lstat };
+// Lstat is a stat that does not follow a link, Stat one that does; Replace
+// opens a replacement and Commit puts it in place.
+enum class Call { Open, Read, Write, Close, Fstat, Lstat, Stat, Access, Replace, Commit };
 
 class TestFileSystem : public FileSystem {
  public:
@@ -27,16 +29,22 @@ class TestFileSystem : public FileSystem {
   // with ENOSPC, the way a full disk does (a short write first).
   void limit_space(const std::string& name, std::size_t room);
 
-  int open(const char* name, int flags, mode_t mode) override;
+  using FileSystem::open;
+  int open(int directory, const char* name, int flags, mode_t mode) override;
   ssize_t read(int fd, void* buffer, std::size_t size) override;
   ssize_t write(int fd, const void* buffer, std::size_t size) override;
   int close(int fd) override;
-  int truncate(int fd) override;
   int fstat(int fd, struct stat* st) override;
-  int lstat(const char* name, struct stat* st) override;
+  int stat(int directory, const char* name, struct stat* st, bool follow) override;
+  int access(int directory, const char* name, int mode) override;
+  // The replacement's descriptor is named after the file it replaces.
+  int open_replacement(int directory, const char* name) override;
+  int commit_replacement(int fd, int directory, const char* name) override;
   // Only the descriptors named by make_terminal are terminals.
   bool is_terminal(int fd) override;
   void make_terminal(const std::string& name) { terminals_.push_back(name); }
+
+  RealFileSystem& real() { return real_; }
 
   // Every call made, as "open LIB.CMD", "write stdout", ...
   const std::vector<std::string>& log() const { return log_; }

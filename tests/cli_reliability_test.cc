@@ -1,0 +1,240 @@
+// LIB.CMD replaced as a whole name, runs that end by a signal, concurrent
+// runs and a file-size limit, on the real binary.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "cli_harness.h"
+
+namespace cli {
+namespace {
+
+using namespace std::chrono_literals;
+using Files = std::map<std::string, std::string>;
+
+const std::string kOldLib = "OLD LIBRARY RESPONSE\r\n";
+
+// Waits, up to a few seconds, for `done` to hold.
+template <typename Done>
+bool eventually(Done done) {
+  for (int i = 0; i < 500; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return done();
+}
+
+// A run whose source is a FIFO that the test feeds as it likes, so that the
+// run is certainly still going while the test looks at it or signals it.
+class PipeFedRun {
+ public:
+  PipeFedRun(const Sandbox& box, const std::string& fifo, RunOptions options = {}) : box_(box) {
+    if (::mkfifo(box.path(fifo).c_str(), 0644) != 0) throw std::runtime_error("mkfifo");
+    if (options.args.empty()) options.args = {fifo};
+    std::promise<int> pid;
+    pid_future_ = pid.get_future();
+    thread_ = std::thread([this, options, pid = std::move(pid)]() mutable {
+      options.started = [&pid](int p) { pid.set_value(p); };
+      result_ = box_.run(options);
+    });
+    pid_ = pid_future_.get();
+    // The run opens the FIFO once it has found it; until then, no reader.
+    eventually([&] { return (fd_ = ::open(box.path(fifo).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; });
+    if (fd_ >= 0) ::fcntl(fd_, F_SETFL, 0);
+  }
+  ~PipeFedRun() {
+    if (thread_.joinable()) finish();
+  }
+
+  bool connected() const { return fd_ >= 0; }
+  void feed(const std::string& bytes) {
+    ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  // Waits until the run has taken every byte fed, and a moment longer for it
+  // to act on them.
+  void drain() {
+    eventually([&] {
+      int left = 0;
+      return ::ioctl(fd_, FIONREAD, &left) == 0 && left == 0;
+    });
+    std::this_thread::sleep_for(100ms);
+  }
+  // Signals the run and waits for it to end, the FIFO still open: closing
+  // it first could hand the run its end of input before the signal.
+  RunResult signal_and_wait(int sig) {
+    EXPECT_EQ(::kill(pid_, sig), 0);
+    thread_.join();
+    return finish();
+  }
+  RunResult finish() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (thread_.joinable()) thread_.join();
+    return result_;
+  }
+
+ private:
+  const Sandbox& box_;
+  std::future<int> pid_future_;
+  int pid_ = -1;
+  int fd_ = -1;
+  std::thread thread_;
+  RunResult result_;
+};
+
+const std::string kUnitA = dos({"C     LEADS A", "      SUBROUTINE A", "      X = 1"});
+
+TEST(ResponseFile, ANameInTheWayIsReplacedNeverWrittenThrough) {
+  struct Case {
+    std::string name;
+    std::function<void(const Sandbox&)> setup;
+    Files after;  // besides work/, PROG.FOR, LIB.CMD and the unit file
+  } cases[] = {
+      {"LinkOutside", [](const Sandbox& b) { b.symlink("../victim.txt", "work/LIB.CMD"); }, {{"victim.txt", "mine"}}},
+      {"DanglingLink", [](const Sandbox& b) { b.symlink("../new.txt", "work/LIB.CMD"); }, {}},
+      {"HardLink", [](const Sandbox& b) { b.hardlink("victim.txt", "work/LIB.CMD"); }, {{"victim.txt", "mine"}}},
+      {"Fifo", [](const Sandbox& b) { ::mkfifo(b.path("work/LIB.CMD").c_str(), 0644); }, {}},
+  };
+  const std::string source = dos({"      SUBROUTINE S", "      END"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    box.write("work/PROG.FOR", source);
+    if (c.after.count("victim.txt")) box.write("victim.txt", "mine");
+    c.setup(box);
+    RunOptions options;
+    options.args = {"PROG.FOR"};
+    options.subdir = "work";
+    RunResult r = box.run(options);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_status, 0);
+    Files expected = c.after;
+    expected["work/"] = "<dir>";
+    expected["work/PROG.FOR"] = source;
+    expected["work/S.FOR"] = source;
+    expected["work/LIB.CMD"] = lib_cmd("PROG.LIB", {"S.OBJ"});
+    EXPECT_EQ(box.files(), expected);
+  }
+}
+
+TEST(ResponseFile, TheOldOneStaysWholeUntilTheRunEnds) {
+  Sandbox box;
+  box.write("LIB.CMD", kOldLib);
+  PipeFedRun run(box, "PIPE.FOR");
+  ASSERT_TRUE(run.connected());
+  run.feed(kUnitA);
+  run.drain();
+  EXPECT_EQ(read_file(box.path("LIB.CMD")), kOldLib);
+  run.feed(dos({"      END"}));
+  RunResult r = run.finish();
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(read_file(box.path("LIB.CMD")), lib_cmd("PIPE.LIB", {"A.OBJ"}));
+}
+
+TEST(ResponseFile, TwoConcurrentRunsLeaveOneRunsWholeFile) {
+  Sandbox box;
+  box.write("OTHER.FOR", dos({"      SUBROUTINE B", "      END", "      SUBROUTINE C", "      END"}));
+  PipeFedRun slow(box, "PIPE.FOR");
+  ASSERT_TRUE(slow.connected());
+  slow.feed(kUnitA);
+  slow.drain();
+  RunResult fast = box.run({"OTHER.FOR"});
+  EXPECT_EQ(fast.exit_status, 0);
+  EXPECT_EQ(read_file(box.path("LIB.CMD")), lib_cmd("OTHER.LIB", {"B.OBJ", "C.OBJ"}));
+  slow.feed(dos({"      END"}));
+  EXPECT_EQ(slow.finish().exit_status, 0);
+  EXPECT_EQ(read_file(box.path("LIB.CMD")), lib_cmd("PIPE.LIB", {"A.OBJ"}));
+}
+
+TEST(ResponseFile, AKilledRunLeavesTheOldOneAndNoStrayFile) {
+  Sandbox box;
+  box.write("LIB.CMD", kOldLib);
+  PipeFedRun run(box, "PIPE.FOR");
+  ASSERT_TRUE(run.connected());
+  run.feed(kUnitA);
+  run.drain();
+  RunResult r = run.signal_and_wait(SIGKILL);
+  EXPECT_EQ(r.term_signal, SIGKILL);
+  Files files = box.files();
+  files.erase("A.FOR");  // created, its text still in the killed run's buffer
+  EXPECT_EQ(files, (Files{{"LIB.CMD", kOldLib}, {"PIPE.FOR", "<other>"}}));
+}
+
+// SIGINT, SIGTERM and SIGHUP end the run like a failure: everything read so
+// far is written and closed, LIB.CMD is in place, one report names the
+// signal, and then the signal ends the process.
+TEST(Signals, EndTheRunWithEverythingWrittenThenTheSignal) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    Sandbox box;
+    box.write("LIB.CMD", kOldLib);
+    PipeFedRun run(box, "PIPE.FOR");
+    ASSERT_TRUE(run.connected());
+    run.feed(dos({"      SUBROUTINE Z", "      END"}) + kUnitA);
+    run.drain();
+    RunResult r = run.signal_and_wait(sig);
+    EXPECT_EQ(r.term_signal, sig);
+    EXPECT_EQ(r.out, progress(1, "Z.FOR", 2) + "\r\n    2. Writing A.FOR       \r\n");
+    EXPECT_EQ(r.err, "\r\nunitsplit: interrupted by " + std::string(sig == SIGTERM  ? "SIGTERM"
+                                                                     : sig == SIGINT ? "SIGINT"
+                                                                                     : "SIGHUP") +
+                         "\r\n");
+    EXPECT_EQ(box.files(), (Files{{"Z.FOR", dos({"      SUBROUTINE Z", "      END"})},
+                                  {"A.FOR", kUnitA},
+                                  {"PIPE.FOR", "<other>"},
+                                  {"LIB.CMD", lib_cmd("PIPE.LIB", {"Z.OBJ", "A.OBJ"}, false)}}));
+  }
+}
+
+TEST(Signals, AtThePromptTheRunEndsAsWell) {
+  Sandbox box;
+  ::mkfifo(box.path("typed").c_str(), 0644);
+  std::promise<int> pid;
+  RunOptions options;
+  options.stdin_path = box.path("typed");
+  options.started = [&pid](int p) { pid.set_value(p); };
+  std::future<RunResult> result = std::async(std::launch::async, [&] { return box.run(options); });
+  int child = pid.get_future().get();
+  std::this_thread::sleep_for(200ms);  // at the prompt, waiting for a name
+  ::kill(child, SIGINT);
+  RunResult r = result.get();
+  EXPECT_EQ(r.term_signal, SIGINT);
+  EXPECT_EQ(r.out, kPrompt + "\r\n");
+  EXPECT_EQ(r.err, "\r\nunitsplit: interrupted by SIGINT\r\n");
+}
+
+// A file-size limit is a write failure like a full disk, not a silent death.
+TEST(FileSizeLimit, IsAWriteFailure) {
+  Sandbox box;
+  std::vector<std::string> big = {"      SUBROUTINE B"};
+  for (int i = 0; i < 2000; ++i) big.push_back("      X = X + 1");
+  big.push_back("      END");
+  box.write("PROG.FOR", dos({"      SUBROUTINE A", "      END"}) + dos(big));
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 10000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  RunResult r = box.run({"PROG.FOR"});
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(r.term_signal, 0);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err, "\r\nunitsplit: cannot write B.FOR\r\nunitsplit: File too large\r\n");
+  const std::string b = read_file(box.path("B.FOR"));
+  EXPECT_EQ(b.size(), 10000u);
+  EXPECT_EQ(b, dos(big).substr(0, b.size()));
+  EXPECT_EQ(read_file(box.path("LIB.CMD")), lib_cmd("PROG.LIB", {"A.OBJ", "B.OBJ"}, false));
+}
+
+}  // namespace
+}  // namespace cli
