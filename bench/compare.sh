@@ -38,7 +38,7 @@ done
 command -v csplit > /dev/null || { echo "compare.sh: csplit (coreutils) is missing" >&2; exit 2; }
 [[ -x /usr/bin/time ]] || { echo "compare.sh: /usr/bin/time is missing: apt-get install time" >&2; exit 2; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/unitsplit-compare-XXXXXX")
+work=$(mktemp -d -t unitsplit-compare-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 trap 'exit 130' INT TERM
 mkdir "$work/in" "$work/run"
@@ -55,8 +55,8 @@ else
            "ONEUNIT 1 4350000" "SMALL 100000 6")
 fi
 names=()
-for spec in "${sources[@]}"; do
-  read -r name args <<< "$spec"
+for entry in "${sources[@]}"; do
+  read -r name args <<< "$entry"
   # shellcheck disable=SC2086  # the arguments are words on purpose
   "$build/bench/make_source" $args > "$work/in/$name.FOR"
   names+=("$name")
