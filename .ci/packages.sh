@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Checks what the project installs and packages, leaving the machine as it
+# was: `cmake --install` into a scratch prefix, `cpack -G DEB` and `-G TGZ`,
+# the package's fields and file list, the packaged program run from an
+# extracted copy, and `dpkg -i` / `dpkg -r` against a scratch root with a
+# database of its own. Usage: .ci/packages.sh [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$PWD
+build=${1:-build-package}
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "packages: FAIL: $*" >&2; exit 1; }
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DUNITSPLIT_TESTS=OFF >/dev/null
+cmake --build "$build" -j8 >/dev/null
+build=$(cd "$build" && pwd)
+
+# The files every form of installation holds, relative to its prefix.
+expected=$(printf '%s\n' bin/unitsplit share/doc/unitsplit/LICENSE \
+  share/doc/unitsplit/README.md share/man/man1/unitsplit.1.gz | sort)
+files_under() { (cd "$1" && find . -type f -o -type l) | sed 's|^\./||' | sort; }
+
+# One version for all: the program's, the manual page's and the package's.
+version=$("$build/unitsplit" --version | awk '{ print $2 }')
+[[ -n "$version" ]] || fail "unitsplit --version names no version"
+grep -q "^\.TH UNITSPLIT 1 .* \"unitsplit $version\"" doc/unitsplit.1 ||
+  fail "doc/unitsplit.1 does not name version $version in its .TH line"
+
+echo "== cmake --install"
+prefix=$scratch/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+diff -u <(echo "$expected") <(files_under "$prefix") || fail "installed files differ"
+[[ -x "$prefix/bin/unitsplit" ]] || fail "installed unitsplit is not executable"
+cmp -s README.md "$prefix/share/doc/unitsplit/README.md" || fail "installed README differs"
+cmp -s LICENSE "$prefix/share/doc/unitsplit/LICENSE" || fail "installed LICENSE differs"
+gzip -dc "$prefix/share/man/man1/unitsplit.1.gz" | cmp -s - doc/unitsplit.1 ||
+  fail "installed manual page differs from doc/unitsplit.1"
+if command -v groff >/dev/null; then
+  warnings=$(gzip -dc "$prefix/share/man/man1/unitsplit.1.gz" | groff -man -ww -z 2>&1)
+  [[ -z "$warnings" ]] || fail "groff warns on the manual page: $warnings"
+fi
+
+echo "== cpack -G DEB, cpack -G TGZ"
+(cd "$build" && rm -f ./*.deb ./*.tar.gz && cpack -G DEB >/dev/null && cpack -G TGZ >/dev/null)
+debs=("$build"/unitsplit_"$version"_*.deb)
+[[ -f "${debs[0]}" && ${#debs[@]} -eq 1 ]] || fail "no single unitsplit_${version}_*.deb"
+deb=${debs[0]}
+tgz=$build/unitsplit-$version-Linux.tar.gz
+[[ -f "$tgz" ]] || fail "no $tgz"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[[ $(field Package) == unitsplit ]] || fail "Package is $(field Package)"
+[[ $(field Version) == "$version" ]] || fail "Version is $(field Version), not $version"
+[[ $(field Section) == devel ]] || fail "Section is $(field Section)"
+[[ $(field Maintainer) == *"<"*@*">" ]] || fail "Maintainer is '$(field Maintainer)'"
+[[ $(field Description | wc -l) -ge 2 ]] || fail "Description has no long part"
+if command -v dpkg-shlibdeps >/dev/null; then
+  [[ $(field Depends) == *libc6* ]] || fail "Depends is '$(field Depends)'"
+  # Every dependency is met by this Debian's own packages.
+  IFS=',' read -ra deps <<<"$(field Depends)"
+  for dep in "${deps[@]}"; do
+    read -r name relation wanted <<<"$(tr -d '()' <<<"$dep")"
+    have=$(dpkg-query -W -f '${Version}' "$name" 2>/dev/null) || fail "$name is not installed here"
+    if [[ -n "${relation:-}" ]]; then
+      dpkg --compare-versions "$have" "$relation" "$wanted" || fail "$name $have does not meet $dep"
+    fi
+  done
+fi
+
+# Contents: the same files under /usr, owned by root.
+listing=$(dpkg-deb -c "$deb")
+diff -u <(sed 's|^|usr/|' <<<"$expected") \
+  <(awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' <<<"$listing" | sort) ||
+  fail "the package holds other files"
+awk '$2 != "root/root" { exit 1 }' <<<"$listing" || fail "the package holds files not owned by root"
+mkdir "$scratch/tgz"
+tar -xzf "$tgz" -C "$scratch/tgz"
+diff -u <(echo "$expected") <(files_under "$scratch/tgz/unitsplit-$version-Linux") ||
+  fail "the archive holds other files"
+
+echo "== the packaged program"
+root=$scratch/extracted
+dpkg-deb -x "$deb" "$root"
+[[ $("$root/usr/bin/unitsplit" --version) == "unitsplit $version" ]] || fail "packaged --version"
+mkdir "$scratch/split"
+cp examples/SURVEY.FOR "$scratch/split/"
+(cd "$scratch/split" && "$root/usr/bin/unitsplit" SURVEY.FOR </dev/null >console.txt) ||
+  fail "the packaged program did not split examples/SURVEY.FOR"
+[[ -s "$scratch/split/LIB.CMD" ]] || fail "the packaged program wrote no LIB.CMD"
+
+echo "== dpkg -i, dpkg -r (scratch root and database)"
+dpkg_root=$scratch/dpkg-root
+mkdir -p "$dpkg_root/var/lib/dpkg/info" "$dpkg_root/var/lib/dpkg/updates"
+: >"$dpkg_root/var/lib/dpkg/status"
+# The scratch database knows none of the libraries, hence --force-depends.
+dpkg --root="$dpkg_root" --force-depends -i "$deb" >/dev/null 2>"$scratch/dpkg.err" ||
+  { cat "$scratch/dpkg.err" >&2; fail "dpkg -i"; }
+diff -u <(sed 's|^|usr/|' <<<"$expected") \
+  <(cd "$dpkg_root" && find usr -type f | sort) || fail "dpkg -i installed other files"
+dpkg --root="$dpkg_root" -s unitsplit | grep -qx 'Status: install ok installed' ||
+  fail "dpkg does not see unitsplit installed"
+dpkg --root="$dpkg_root" -r unitsplit >/dev/null || fail "dpkg -r"
+[[ ! -e "$dpkg_root/usr" ]] || fail "dpkg -r left: $(cd "$dpkg_root" && find usr)"
+
+if command -v lintian >/dev/null; then
+  echo "== lintian"
+  lintian --no-tag-display-limit "$deb" || true
+fi
+
+echo "packages: OK: $(basename "$deb"), $(basename "$tgz"), version $version"

@@ -1,0 +1,28 @@
+# What `cmake --install` puts where: the program in bin/, its manual page in
+# share/man/man1/, README.md and LICENSE in share/doc/unitsplit/.
+include(GNUInstallDirs)
+
+install(TARGETS unitsplit RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The manual page goes in compressed the way Debian wants it (gzip -9n: no
+# name or time stamp inside, so the same page always gives the same bytes);
+# man reads it so on every system.
+set(UNITSPLIT_MAN_PAGE ${PROJECT_SOURCE_DIR}/doc/unitsplit.1)
+find_program(UNITSPLIT_GZIP gzip)
+if(UNITSPLIT_GZIP)
+  set(UNITSPLIT_MAN_DIR ${PROJECT_BINARY_DIR}/doc)
+  add_custom_command(OUTPUT ${UNITSPLIT_MAN_DIR}/unitsplit.1.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${UNITSPLIT_MAN_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy ${UNITSPLIT_MAN_PAGE} ${UNITSPLIT_MAN_DIR}/unitsplit.1
+    COMMAND ${UNITSPLIT_GZIP} -9nf ${UNITSPLIT_MAN_DIR}/unitsplit.1
+    DEPENDS ${UNITSPLIT_MAN_PAGE}
+    COMMENT "Compressing the manual page"
+    VERBATIM)
+  add_custom_target(man_page ALL DEPENDS ${UNITSPLIT_MAN_DIR}/unitsplit.1.gz)
+  install(FILES ${UNITSPLIT_MAN_DIR}/unitsplit.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+else()
+  install(FILES ${UNITSPLIT_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
