@@ -207,18 +207,41 @@ TEST(AccessFailures, ReadOnlyResponseFile) {
   EXPECT_FALSE(std::filesystem::exists(box.path("A.FOR")));
 }
 
-// The unit file cannot be created; what LIB.CMD got so far is still written.
-TEST(AccessFailures, UnitFileCannotBeCreated) {
+// LIB.CMD is replaced as a whole name, which a directory nobody may write
+// to does not allow: the old one stays as it was, and no unit is begun.
+TEST(AccessFailures, ResponseFileCannotBeReplaced) {
   SKIP_AS_ROOT();
   Sandbox box;
   box.write("ro/PROG.FOR", kSource);
   box.write("ro/LIB.CMD", "OLD\r\n");
   RunResult r = run_in_read_only_directory(box);
-  expect_failure(r, "open", "A.FOR");
+  expect_failure(r, "open", "LIB.CMD");
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(box.files(), (Files{{"ro/", "<dir>"},
-                                {"ro/PROG.FOR", kSource},
-                                {"ro/LIB.CMD", lib_cmd("PROG.LIB", {}, false)}}));
+  EXPECT_EQ(box.files(), (Files{{"ro/", "<dir>"}, {"ro/PROG.FOR", kSource}, {"ro/LIB.CMD", "OLD\r\n"}}));
+}
+
+// A dry run meets the same refusals as the run it shows.
+TEST(AccessFailures, ADryRunFailsAsTheRunWould) {
+  SKIP_AS_ROOT();
+  Sandbox box;
+  box.write("PROG.FOR", kSource);
+  box.write("LIB.CMD", "OLD TEXT\r\n");
+  box.set_mode("LIB.CMD", 0444);
+  box.write("ro/PROG.FOR", kSource);
+  box.set_mode("ro", 0555);
+  RunOptions in_ro;
+  in_ro.subdir = "ro";
+  for (RunOptions options : {RunOptions{}, in_ro}) {
+    options.args = {"PROG.FOR"};
+    RunResult real = box.run(options);
+    options.args.insert(options.args.begin(), "--dry-run");
+    RunResult dry = box.run(options);
+    EXPECT_EQ(dry.exit_status, 1);
+    EXPECT_EQ(dry.exit_status, real.exit_status);
+    EXPECT_EQ(dry.out, real.out);
+    EXPECT_EQ(dry.err, real.err);
+  }
+  box.set_mode("ro", 0755);
 }
 
 }  // namespace

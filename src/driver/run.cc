@@ -8,11 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "driver/options.h"
 #include "driver/run_end.h"
 #include "driver/splitter.h"
 #include "driver/start_run.h"
+#include "driver/unit_selection.h"
 #include "output/response_file.h"
 #include "output/unit_files.h"
+#include "records/dry_run_file_system.h"
 #include "records/failure.h"
 #include "records/files.h"
 #include "records/interrupt.h"
@@ -23,39 +26,69 @@ namespace unitsplit {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: unitsplit [FILE]\n"
+    "Usage: unitsplit [OPTION]... [FILE]\n"
     "Split a fixed-form Fortran source FILE into one file per program unit.\n"
     "\n"
     "Each main program, subroutine, function and block data goes to a file in\n"
     "the current directory named after the unit: NAME.FOR, or NAME.001 to\n"
     "NAME.999 when that name is taken. Comment lines before a unit go with it.\n"
-    "Existing files are never overwritten, except LIB.CMD, which is written\n"
-    "anew: a response file for the object-library manager that lists every\n"
-    "unit's object file (NAME.OBJ) for a library named after FILE (BASE.LIB).\n"
+    "Existing files are never overwritten. LIB.CMD, a response file for the\n"
+    "object-library manager that lists every unit's object file (NAME.OBJ) for\n"
+    "a library named after FILE (BASE.LIB), is replaced as a whole when the run\n"
+    "ends, however it ends; a link or FIFO of that name is never written through.\n"
     "\n"
     "Without FILE, or when FILE does not exist, the name is asked for; a blank\n"
-    "name ends the run.\n"
+    "name ends the run. Columns past 128 and text after a CR inside a line are\n"
+    "dropped; a warning on standard error counts such lines.\n"
     "\n"
-    "      --help     show this help and exit\n"
-    "      --version  show the version and exit\n"
+    "Options come before FILE; '--' ends them (a file named --X is also ./--X).\n"
+    "      --only=NAME      split only the unit NAME (any case); repeatable;\n"
+    "                       other units are read and written nowhere\n"
+    "      --dry-run        show what the run would do; create, change and\n"
+    "                       replace no file\n"
+    "      --directory=DIR  write the unit files and LIB.CMD into DIR, which\n"
+    "                       must exist\n"
+    "      --help           show this help and exit\n"
+    "      --version        show the version and exit\n"
     "\n"
-    "Exit status: 0 when the run ends normally or stops at one of its limits,\n"
-    "1 when reading or writing a file or the console fails.\n";
+    "Examples:\n"
+    "  unitsplit PROG.FOR                   split PROG.FOR here\n"
+    "  unitsplit --only=SOLVE PROG.FOR      write SOLVE.FOR only\n"
+    "  unitsplit --dry-run PROG.FOR         see the names it would choose\n"
+    "  unitsplit --directory=units PROG.FOR split into units/\n"
+    "\n"
+    "SIGINT, SIGTERM and SIGHUP end the run with every file closed and LIB.CMD\n"
+    "in place, then the signal ends the program.\n"
+    "\n"
+    "Exit status: 0 the whole source was split (or a blank name was typed);\n"
+    "1 reading or writing a file or the console failed; 2 a usage error;\n"
+    "3 the split is incomplete (a limit stopped it, or an --only NAME matched\n"
+    "no unit).\n"
+    "\n"
+    "See 'man unitsplit' for the details.\n";
 
-// --help and --version answer on standard output and touch no file.
-int answer_option(std::string_view text, FileSystem& fs, const ConsoleDescriptors& console) {
+constexpr int kUsageStatus = 2;
+constexpr int kIncompleteStatus = 3;
+
+// Writes all of `text` to a descriptor: 0, or the errno of the failure.
+int write_all(FileSystem& fs, int fd, std::string_view text) {
   while (!text.empty()) {
-    ssize_t n = fs.write(console.output, text.data(), text.size());
-    if (n <= 0) {
-      std::string report = "unitsplit: cannot write standard output: ";
-      report += std::strerror(n < 0 ? static_cast<int>(-n) : EIO);
-      report += '\n';
-      fs.write(console.error, report.data(), report.size());
-      return 1;
-    }
+    ssize_t n = fs.write(fd, text.data(), text.size());
+    if (n <= 0) return n < 0 ? static_cast<int>(-n) : EIO;
     text.remove_prefix(static_cast<std::size_t>(n));
   }
   return 0;
+}
+
+// --help and --version answer on standard output and touch no file.
+int answer_option(std::string_view text, FileSystem& fs, const ConsoleDescriptors& console) {
+  const int error = write_all(fs, console.output, text);
+  if (error == 0) return 0;
+  std::string report = "unitsplit: cannot write standard output: ";
+  report += std::strerror(error);
+  report += '\n';
+  write_all(fs, console.error, report);
+  return 1;
 }
 
 // Everything a run works with, set up once: no storage is taken per line.
@@ -70,8 +103,9 @@ struct RunParts {
   Splitter splitter;
 };
 
-RunEnd split(RunParts& run, int argc, const char* const* argv) {
-  if (!start_run(argc, argv, run.console, run.files, run.response)) return RunEnd::BlankName;
+RunEnd split(RunParts& run, const Options& options) {
+  if (options.directory != nullptr) run.files.open_output_directory(options.directory);
+  if (!start_run(options.file, run.console, run.files, run.response)) return RunEnd::BlankName;
   for (;;) {
     if (pending_signal() != 0) fail(Operation::Read, "the source", EINTR);
     if (auto end = run.splitter.check_room()) return *end;
@@ -99,8 +133,6 @@ std::optional<std::string_view> stop_text(RunEnd end) {
 
 // A stop at a limit leaves the rest of the source unsplit: a script must be
 // able to tell.
-constexpr int kIncompleteStatus = 3;
-
 int exit_status(RunEnd end) {
   switch (end) {
     case RunEnd::EndOfInput:
@@ -125,20 +157,48 @@ void warn_of_lines_cut(Console& console, const SourceFile& source) {
   console.write_error(std::string_view(text, static_cast<std::size_t>(n)));
 }
 
+// A name asked for with --only that no unit had leaves the split incomplete.
+bool report_unmatched(Console& console, const UnitSelection& selection) {
+  const std::vector<std::string> missing = selection.unmatched();
+  for (const std::string& name : missing) {
+    console.write_error("unitsplit: no unit named ");
+    console.write_error(name);
+    console.write_error("\r\n");
+  }
+  return missing.empty();
+}
+
+int run_split(FileSystem& fs, ConsoleDescriptors descriptors, const Options& options) {
+  auto run = std::make_unique<RunParts>(fs, descriptors);
+  UnitSelection selection(options.only);
+  run->splitter.select(&selection);
+  return guarded(run->console, run->files, [&] {
+    const RunEnd end = split(*run, options);
+    stop_run(run->console, run->files, stop_text(end));
+    if (end != RunEnd::EndOfInput) return exit_status(end);
+    warn_of_lines_cut(run->console, run->files.source());
+    return report_unmatched(run->console, selection) ? 0 : kIncompleteStatus;
+  });
+}
+
 }  // namespace
 
 int run_unitsplit(int argc, const char* const* argv, FileSystem& fs, ConsoleDescriptors console) {
-  if (argc >= 2 && std::strcmp(argv[1], "--help") == 0) return answer_option(kUsage, fs, console);
-  if (argc >= 2 && std::strcmp(argv[1], "--version") == 0) {
-    return answer_option("unitsplit " UNITSPLIT_VERSION "\n", fs, console);
+  const CommandLine line = parse_command_line(argc, argv);
+  switch (line.request) {
+    case Request::Help:
+      return answer_option(kUsage, fs, console);
+    case Request::Version:
+      return answer_option("unitsplit " UNITSPLIT_VERSION "\n", fs, console);
+    case Request::UsageError:
+      write_all(fs, console.error, line.error + "\n");
+      return kUsageStatus;
+    case Request::Run:
+      break;
   }
-  auto run = std::make_unique<RunParts>(fs, console);
-  return guarded(run->console, run->files, [&] {
-    const RunEnd end = split(*run, argc, argv);
-    stop_run(run->console, run->files, stop_text(end));
-    if (end == RunEnd::EndOfInput) warn_of_lines_cut(run->console, run->files.source());
-    return exit_status(end);
-  });
+  if (!line.options.dry_run) return run_split(fs, console, line.options);
+  DryRunFileSystem dry(fs);
+  return run_split(dry, console, line.options);
 }
 
 }  // namespace unitsplit

@@ -20,6 +20,8 @@ std::optional<RunEnd> Splitter::take_line() {
   const bool initial = classify_line(card) == LineClass::Initial;
   if (state_ == SplitState::UnitOpen) {
     continue_unit(card, initial);
+  } else if (state_ == SplitState::UnitSkipped) {
+    skip_unit_line(card, initial);
   } else if (initial) {
     // The first statement while collecting starts the next unit; the lines
     // held so far lead it. Only this line needs its statement image built:
@@ -39,6 +41,13 @@ RunEnd Splitter::finish() {
 }
 
 std::optional<RunEnd> Splitter::start_unit(const UnitName& name) {
+  if (selection_ != nullptr && !selection_->wants(trimmed_view(name))) {
+    // Not asked for: the unit and the lines that lead it are read and go
+    // nowhere, and it is neither numbered nor listed.
+    buffer_.held_count = 0;
+    state_ = SplitState::UnitSkipped;
+    return std::nullopt;
+  }
   const std::optional<UnitFileName> file_name = units_.open(name);
   if (!file_name) {
     console_.show(msg_too_many_conflicts(view(unit_file_name(name, 0)), name_length(name)));
@@ -63,6 +72,11 @@ void Splitter::continue_unit(const CardImage& card, bool initial) {
   console_.show(msg_unit_lines(counters_.unit_lines));
   counters_.unit_lines = 0;
   state_ = SplitState::Collecting;
+}
+
+void Splitter::skip_unit_line(const CardImage& card, bool initial) {
+  buffer_.held_count = 0;
+  if (initial && is_end_card(card)) state_ = SplitState::Collecting;
 }
 
 void Splitter::write_held_lines() {

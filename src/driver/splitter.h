@@ -10,13 +10,15 @@
 #include "analysis/unit_name.h"
 #include "driver/line_buffer.h"
 #include "driver/run_end.h"
+#include "driver/unit_selection.h"
 #include "output/response_file.h"
 #include "output/unit_files.h"
 #include "records/console.h"
 
 namespace unitsplit {
 
-enum class SplitState { Collecting, UnitOpen };
+// UnitSkipped: a unit not selected is being read; its lines go nowhere.
+enum class SplitState { Collecting, UnitOpen, UnitSkipped };
 
 // Kept 64 bits wide so that no input is large enough to wrap them; the
 // messages show what does not fit as asterisks.
@@ -30,6 +32,9 @@ class Splitter {
  public:
   Splitter(Console& console, UnitFiles& units, ResponseFile& response)
       : console_(console), units_(units), response_(response) {}
+
+  // Only the units it wants are written; by default every unit is.
+  void select(UnitSelection* selection) { selection_ = selection; }
   Splitter(const Splitter&) = delete;
   Splitter& operator=(const Splitter&) = delete;
 
@@ -50,11 +55,13 @@ class Splitter {
  private:
   std::optional<RunEnd> start_unit(const UnitName& name);
   void continue_unit(const CardImage& card, bool initial);
+  void skip_unit_line(const CardImage& card, bool initial);
   void write_held_lines();
 
   Console& console_;
   UnitFiles& units_;
   ResponseFile& response_;
+  UnitSelection* selection_ = nullptr;
   LineBuffer buffer_;
   SplitState state_ = SplitState::Collecting;
   RunCounters counters_;

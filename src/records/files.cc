@@ -24,6 +24,24 @@ bool is_device_name(std::string_view name) {
 
 }  // namespace
 
+void Files::open_output_directory(std::string_view path) {
+  char name[4096];
+  if (path.size() >= sizeof name || path.find('\0') != std::string_view::npos) {
+    fail(Operation::Open, path, "invalid file name");
+  }
+  path.copy(name, path.size());
+  name[path.size()] = '\0';
+  int fd = fs_.open(kWorkingDirectory, name, O_RDONLY | O_DIRECTORY, 0);
+  if (fd < 0) fail(Operation::Open, path, -fd);
+  output_directory_ = fd;
+}
+
+void Files::close_output_directory() {
+  if (output_directory_ == kWorkingDirectory) return;
+  fs_.close(output_directory_);
+  output_directory_ = kWorkingDirectory;
+}
+
 bool Files::exists(int directory, std::string_view field) {
   FileName name(field);
   // A name that cannot reach the file system cannot exist.
@@ -85,6 +103,7 @@ void Files::close_all() {
     if (file != nullptr) close(*file);
   }
   source_.close();
+  close_output_directory();
 }
 
 void Files::close_all_quietly() {
@@ -97,6 +116,7 @@ void Files::close_all_quietly() {
     fs_.close(file->detach());
   }
   source_.close();
+  close_output_directory();
 }
 
 void Files::track(OutputFile& file) {
@@ -115,7 +135,9 @@ void Files::untrack(OutputFile& file) {
 }
 
 bool Files::is_open_name(std::string_view name) const {
-  if (source_.is_open() && source_.name().view() == name) return true;
+  // The source is open under its name in the working directory only.
+  const bool source_here = output_directory_ == kWorkingDirectory && source_.is_open();
+  if (source_here && source_.name().view() == name) return true;
   for (const OutputFile* file : open_files_) {
     if (file != nullptr && file->name().view() == name) return true;
   }

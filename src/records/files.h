@@ -26,8 +26,9 @@ class Files {
   bool read_source_line(SourceLine& line) { return source_.read_line(line); }
   const SourceFile& source() const { return source_; }
 
-  // Files are written to the working directory, or to this one.
-  void set_output_directory(int directory) { output_directory_ = directory; }
+  // Files are written to the working directory, or to this one, which must
+  // exist: it is opened once, and every name written is looked up in it.
+  void open_output_directory(std::string_view path);
 
   // Existence of a name: a file, directory or link; a file open in this run;
   // or a device name (CON, PRN, LPT1, ... before the last point). Never
@@ -55,6 +56,9 @@ class Files {
   void close_all_quietly();
 
  private:
+  // The output directory's descriptor, when it is not the working one.
+  void close_output_directory();
+
   static constexpr std::size_t kMaxOpenFiles = 4;
 
   bool exists(int directory, std::string_view name);

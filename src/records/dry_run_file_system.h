@@ -1,0 +1,45 @@
+// A file system that answers every call as the real one would, but creates,
+// changes and replaces nothing: for a run that shows what it would do. A
+// file it would create is remembered, so that its name counts as taken for
+// the rest of the run; what would be written to it is counted and dropped.
+#pragma once
+
+#include <set>
+#include <string>
+#include <utility>
+
+#include "records/file_system.h"
+
+namespace unitsplit {
+
+class DryRunFileSystem : public FileSystem {
+ public:
+  explicit DryRunFileSystem(FileSystem& real) : real_(real) {}
+
+  using FileSystem::open;
+  int open(int directory, const char* name, int flags, mode_t mode) override;
+  ssize_t read(int fd, void* buffer, std::size_t size) override;
+  ssize_t write(int fd, const void* buffer, std::size_t size) override;
+  int close(int fd) override;
+  int fstat(int fd, struct stat* st) override;
+  int stat(int directory, const char* name, struct stat* st, bool follow) override;
+  int access(int directory, const char* name, int mode) override;
+  int open_replacement(int directory, const char* name) override;
+  int commit_replacement(int fd, int directory, const char* name) override;
+  bool is_terminal(int fd) override { return real_.is_terminal(fd); }
+
+ private:
+  // Descriptors of files that are not there; far above any real one.
+  static constexpr int kFirstPretend = 1 << 24;
+
+  bool is_pretend(int fd) const { return fd >= kFirstPretend; }
+  int pretend_descriptor() { return kFirstPretend + next_++; }
+  // A new file could be made in the directory.
+  int check_directory(int directory);
+
+  FileSystem& real_;
+  std::set<std::pair<int, std::string>> created_;
+  int next_ = 0;
+};
+
+}  // namespace unitsplit

@@ -1,0 +1,154 @@
+// The options: --only, --dry-run, --directory, "--", and usage errors.
+#include <gtest/gtest.h>
+
+#include "cli_harness.h"
+
+namespace cli {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+// Four units: a main program, SOLVE twice, and a function, with comments
+// that lead each of them.
+const std::vector<std::string> kMain = {"C     THE DRIVER", "      CALL SOLVE(2.0)", "      END"};
+const std::vector<std::string> kSolve1 = {"C     FIRST SOLVER", "      SUBROUTINE SOLVE(X)", "      END"};
+const std::vector<std::string> kSolve2 = {"      SUBROUTINE solve(Y)", "      END"};
+const std::vector<std::string> kFunc = {"C     A FUNCTION", "      REAL FUNCTION F(X)", "      F = X", "      END"};
+
+std::string source() {
+  std::vector<std::string> all;
+  for (const auto* unit : {&kMain, &kSolve1, &kSolve2, &kFunc}) all.insert(all.end(), unit->begin(), unit->end());
+  return dos(all);
+}
+
+TEST(Only, WritesTheNamedUnitsAndReadsTheRest) {
+  Sandbox box;
+  box.write("PROG.FOR", source());
+  RunResult r = box.run({"--only=Solve", "PROG.FOR"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, transcript({{"SOLVE.FOR", 3}, {"SOLVE.001", 2}}, 12));
+  EXPECT_EQ(box.files(), (Files{{"PROG.FOR", source()},
+                                {"SOLVE.FOR", dos(kSolve1)},
+                                {"SOLVE.001", dos(kSolve2)},
+                                {"LIB.CMD", lib_cmd("PROG.LIB", {"SOLVE.OBJ", "SOLVE.OBJ"})}}));
+}
+
+TEST(Only, ANameThatMatchedNothingLeavesTheSplitIncomplete) {
+  Sandbox box;
+  box.write("PROG.FOR", source());
+  // Names are compared as the split forms them: cut to eight characters, a
+  // longer name never matches.
+  RunResult r = box.run({"--only=f", "--only=NOPE", "--only=MAINPROGRAM", "PROG.FOR"});
+  EXPECT_EQ(r.exit_status, 3);
+  EXPECT_EQ(r.out, transcript({{"F.FOR", 4}}, 12));
+  EXPECT_EQ(r.err, "unitsplit: no unit named NOPE\r\nunitsplit: no unit named MAINPROGRAM\r\n");
+  EXPECT_EQ(read_file(box.path("F.FOR")), dos(kFunc));
+  EXPECT_EQ(read_file(box.path("LIB.CMD")), lib_cmd("PROG.LIB", {"F.OBJ"}));
+}
+
+// A dry run shows exactly what the real run would, and leaves the directory
+// as it was.
+TEST(DryRun, ShowsWhatTheRunWouldDoAndChangesNothing) {
+  for (std::vector<std::string> options : {std::vector<std::string>{"--dry-run"},
+                                           std::vector<std::string>{"--dry-run", "--only=SOLVE"}}) {
+    Sandbox dry, real;
+    for (const Sandbox* box : {&dry, &real}) {
+      box->write("PROG.FOR", source());
+      box->write("SOLVE.FOR", "mine");
+      box->write("LIB.CMD", "old list");
+      box->symlink("NOWHERE", "F.FOR");
+    }
+    const Files before = dry.files();
+    std::vector<std::string> args = options;
+    args.push_back("PROG.FOR");
+    RunResult shown = dry.run(args);
+    args.erase(args.begin());
+    RunResult done = real.run(args);
+    EXPECT_EQ(shown.exit_status, done.exit_status);
+    EXPECT_EQ(shown.out, done.out);
+    EXPECT_EQ(shown.err, done.err);
+    EXPECT_EQ(dry.files(), before);
+    EXPECT_NE(real.files(), before);
+  }
+  Sandbox box;
+  box.write("PROG.FOR", source());
+  box.write("SOLVE.FOR", "mine");
+  // SOLVE.FOR is taken, so the first SOLVE would get .001 and the second .002.
+  EXPECT_EQ(box.run({"--dry-run", "PROG.FOR"}).out,
+            transcript({{"MAIN.FOR", 3}, {"SOLVE.001", 3}, {"SOLVE.002", 2}, {"F.FOR", 4}}, 12));
+}
+
+TEST(Directory, WritesIntoTheDirectoryAndLooksForNamesThere) {
+  for (const char* form : {"--directory=out", "--directory"}) {
+    Sandbox box;
+    box.write("src/PROG.FOR", source());
+    box.write("out/SOLVE.FOR", "mine");
+    box.write("MAIN.FOR", "taken here, not there");
+    std::vector<std::string> args = {form};
+    if (std::string(form) == "--directory") args.push_back("out");
+    args.push_back("src/PROG.FOR");
+    RunResult r = box.run(args);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, transcript({{"MAIN.FOR", 3}, {"SOLVE.001", 3}, {"SOLVE.002", 2}, {"F.FOR", 4}}, 12));
+    EXPECT_EQ(box.files(), (Files{{"src/", "<dir>"},
+                                  {"src/PROG.FOR", source()},
+                                  {"MAIN.FOR", "taken here, not there"},
+                                  {"out/", "<dir>"},
+                                  {"out/SOLVE.FOR", "mine"},
+                                  {"out/MAIN.FOR", dos(kMain)},
+                                  {"out/SOLVE.001", dos(kSolve1)},
+                                  {"out/SOLVE.002", dos(kSolve2)},
+                                  {"out/F.FOR", dos(kFunc)},
+                                  {"out/LIB.CMD", lib_cmd("src/PROG.LIB", {"MAIN.OBJ", "SOLVE.OBJ", "SOLVE.OBJ", "F.OBJ"})}}));
+  }
+}
+
+TEST(Directory, AMissingDirectoryIsAFailureBeforeAnything) {
+  Sandbox box;
+  box.write("PROG.FOR", source());
+  box.write("FILE", "");
+  for (const char* dir : {"nope", "FILE"}) {
+    RunResult r = box.run({std::string("--directory=") + dir, "PROG.FOR"});
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, std::string("\r\nunitsplit: cannot open ") + dir + "\r\nunitsplit: " +
+                         (dir == std::string("nope") ? "No such file or directory" : "Not a directory") + "\r\n");
+  }
+  EXPECT_EQ(box.files(), (Files{{"PROG.FOR", source()}, {"FILE", ""}}));
+}
+
+TEST(Options, CombineAllThree) {
+  Sandbox box;
+  box.write("PROG.FOR", source());
+  box.make_dir("out");
+  box.write("out/SOLVE.FOR", "mine");
+  const Files before = box.files();
+  RunResult r = box.run({"--dry-run", "--only=SOLVE", "--directory=out", "PROG.FOR"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, transcript({{"SOLVE.001", 3}, {"SOLVE.002", 2}}, 12));
+  EXPECT_EQ(box.files(), before);
+}
+
+TEST(Options, DoubleDashEndsThem) {
+  Sandbox box;
+  box.write("--only=X", dos(kSolve1));
+  RunResult r = box.run({"--", "--only=X"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, transcript({{"SOLVE.FOR", 3}}, 3));
+  EXPECT_EQ(read_file(box.path("LIB.CMD")), lib_cmd("--only=X.LIB", {"SOLVE.OBJ"}));
+}
+
+TEST(Options, AnUnknownOptionIsAUsageErrorThatTouchesNothing) {
+  Sandbox box;
+  box.write("PROG.FOR", source());
+  RunResult r = box.run({"--nope", "PROG.FOR"}, "PROG.FOR\n");
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "unitsplit: unknown option '--nope' (a file of that name is reached as ./--nope); see 'unitsplit --help'\n");
+  EXPECT_EQ(box.files(), (Files{{"PROG.FOR", source()}}));
+}
+
+}  // namespace
+}  // namespace cli
