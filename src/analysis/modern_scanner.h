@@ -28,8 +28,9 @@ class ModernScanner {
   // One physical line without its line end, of any length.
   LineVerdict take_line(std::string_view line);
 
-  // A unit has started and not ended (for the end of the input).
-  bool unit_open() const { return !nesting_.at_top_level() || pending_start_; }
+  // A unit reported started has not ended: at the end of the input it ends
+  // with the last line. One still waiting to be reported has no lines.
+  bool unit_open() const { return !nesting_.at_top_level() && !pending_start_; }
 
  private:
   void take_free_line(std::string_view line);
