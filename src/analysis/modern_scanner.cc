@@ -28,7 +28,7 @@ LineVerdict ModernScanner::take_line(std::string_view line) {
     pending_start_ = false;
   }
   // Preprocessor lines are never statements and break no continuation.
-  if (!line.empty() && line[0] == '#') return verdict_;
+  if (disabled_.skips(line)) return verdict_;
   if (form_ == SourceForm::Free)
     take_free_line(line);
   else

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "analysis/disabled_lines.h"
 #include "analysis/modern_statement.h"
 #include "analysis/source_form.h"
 #include "analysis/unit_nesting.h"
@@ -40,6 +41,7 @@ class ModernScanner {
   void decide();
 
   SourceForm form_;
+  DisabledLines disabled_;
   StatementText text_;
   UnitNesting nesting_;
   LineVerdict verdict_;
