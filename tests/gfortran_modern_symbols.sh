@@ -35,7 +35,7 @@ for flag in "${form_flags[@]+"${form_flags[@]}"}"; do
   esac
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/unitsplit-modern-XXXXXX")
+work=$(mktemp -d -t unitsplit-modern-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/split" "$work/whole" "$work/objects" "$work/modules" "$work/whole/modules"
 name=$(basename "$source_file")
