@@ -1,0 +1,19 @@
+// Preprocessor lines, and the lines an "#if 0" keeps from the compiler.
+#pragma once
+
+#include <string_view>
+
+namespace unitsplit {
+
+// Fed every line; says which ones the scanner must pass over. Only the
+// literal "#if 0" is known to be off: other conditions are not evaluated,
+// so both branches of "#ifdef X ... #else" are read as source.
+class DisabledLines {
+ public:
+  bool skips(std::string_view line);
+
+ private:
+  int depth_ = 0;  // #if levels open inside the "#if 0" block; 0 when none
+};
+
+}  // namespace unitsplit

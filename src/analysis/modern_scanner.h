@@ -1,0 +1,59 @@
+// Finds where the program units of a Fortran 90-2018 source begin and end,
+// one physical line at a time, in fixed or free form.
+#pragma once
+
+#include <string_view>
+
+#include "analysis/disabled_lines.h"
+#include "analysis/modern_statement.h"
+#include "analysis/source_form.h"
+#include "analysis/unit_nesting.h"
+
+namespace unitsplit {
+
+struct LineVerdict {
+  // The lines taken since the last unit ended, this one included, begin a
+  // unit: its kind and name (upper case; "MAIN" without a PROGRAM statement).
+  bool starts_unit = false;
+  UnitKind kind = UnitKind::MainProgram;
+  ModernUnitName name;
+  // This line is the last of the open unit. Both flags on one line mean a
+  // unit that starts and ends there.
+  bool ends_unit = false;
+};
+
+class ModernScanner {
+ public:
+  explicit ModernScanner(SourceForm form) : form_(form) {}
+
+  // One physical line without its line end, of any length.
+  LineVerdict take_line(std::string_view line);
+
+  // A unit reported started has not ended: at the end of the input it ends
+  // with the last line. One still waiting to be reported has no lines.
+  bool unit_open() const { return !nesting_.at_top_level() && !pending_start_; }
+
+ private:
+  void take_free_line(std::string_view line);
+  void take_fixed_line(std::string_view line);
+  void scan(std::string_view text);
+  void end_statement();
+  void decide();
+
+  SourceForm form_;
+  DisabledLines disabled_;
+  StatementText text_;
+  UnitNesting nesting_;
+  LineVerdict verdict_;
+  char quote_ = 0;           // a character constant is open across the line end
+  bool continued_ = false;   // free form: the line ended in "&"
+  bool ampersand_ = false;   // free form: "&" seen, nothing significant after it yet
+  bool decided_ = false;     // fixed form: the statement was judged on its initial line
+  // A unit that began after another's END on the same line: that line went
+  // with the first unit, so this one is reported on the next line.
+  bool pending_start_ = false;
+  UnitKind pending_kind_ = UnitKind::MainProgram;
+  ModernUnitName pending_name_;
+};
+
+}  // namespace unitsplit
