@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "analysis/source_form.h"
+#include "driver/modern_splitter.h"
 #include "driver/options.h"
 #include "driver/run_end.h"
 #include "driver/splitter.h"
@@ -18,7 +20,9 @@
 #include "records/dry_run_file_system.h"
 #include "records/failure.h"
 #include "records/files.h"
+#include "records/held_lines.h"
 #include "records/interrupt.h"
+#include "records/whole_line_reader.h"
 #include "records/stop.h"
 
 namespace unitsplit {
@@ -48,6 +52,13 @@ constexpr std::string_view kUsage =
     "                       replace no file\n"
     "      --directory=DIR  write the unit files and LIB.CMD into DIR, which\n"
     "                       must exist\n"
+    "      --modern         split Fortran 90 to 2018 as today's compilers read\n"
+    "                       it: modules, submodules, CONTAINS, END SUBROUTINE\n"
+    "                       and the like; names whole, lines whole; free form\n"
+    "                       for *.f90 and the like, fixed form otherwise;\n"
+    "                       files NAME.F90 or NAME.FOR, then NAME.001.F90 ...\n"
+    "      --free-form, --fixed-form\n"
+    "                       with --modern: the form, whatever FILE's name says\n"
     "      --help           show this help and exit\n"
     "      --version        show the version and exit\n"
     "\n"
@@ -56,6 +67,7 @@ constexpr std::string_view kUsage =
     "  unitsplit --only=SOLVE PROG.FOR      write SOLVE.FOR only\n"
     "  unitsplit --dry-run PROG.FOR         see the names it would choose\n"
     "  unitsplit --directory=units PROG.FOR split into units/\n"
+    "  unitsplit --modern solver.f90        split a modern free-form source\n"
     "\n"
     "SIGINT, SIGTERM and SIGHUP end the run with every file closed and LIB.CMD\n"
     "in place, then the signal ends the program.\n"
@@ -101,11 +113,46 @@ struct RunParts {
   UnitFiles units;
   ResponseFile response;
   Splitter splitter;
+  UnitSelection* selection = nullptr;
 };
 
-RunEnd split(RunParts& run, const Options& options) {
+// The modern rules read whole lines, hold them in a scratch file past a
+// fixed arena, and split by the modern scanner.
+RunEnd split_modern(RunParts& run, FileSystem& fs, const Options& options, const SourceName& name) {
+  const SourceForm form = options.free_form    ? SourceForm::Free
+                          : options.fixed_form ? SourceForm::Fixed
+                                               : form_for_name(name.view());
+  auto reader = std::make_unique<WholeLineReader>();
+  DescriptorSource bytes(&fs, run.files.source().fd());
+  reader->attach(&bytes);
+  HeldLines held(fs, run.files.output_directory());
+  ModernSplitter splitter(run.console, run.units, run.response, held, form);
+  splitter.select(run.selection);
+  const std::string_view source = run.files.source().name().view();
+  for (;;) {
+    if (pending_signal() != 0) fail(Operation::Read, source, EINTR);
+    if (auto end = splitter.check_room()) return *end;
+    std::string_view line;
+    switch (reader->read(line)) {
+      case WholeLineReader::Result::Line:
+        break;
+      case WholeLineReader::Result::EndOfInput:
+        if (pending_signal() != 0) fail(Operation::Read, source, EINTR);
+        return splitter.finish();
+      case WholeLineReader::Result::Failure:
+        fail(Operation::Read, source, reader->error());
+      case WholeLineReader::Result::TooLong:
+        fail(Operation::Read, source, "a line is longer than 1048576 bytes");
+    }
+    if (auto end = splitter.take_line(line)) return *end;
+  }
+}
+
+RunEnd split(RunParts& run, FileSystem& fs, const Options& options) {
   if (options.directory != nullptr) run.files.open_output_directory(options.directory);
-  if (!start_run(options.file, run.console, run.files, run.response)) return RunEnd::BlankName;
+  const std::optional<SourceName> name = start_run(options.file, run.console, run.files, run.response);
+  if (!name) return RunEnd::BlankName;
+  if (options.modern) return split_modern(run, fs, options, *name);
   for (;;) {
     if (pending_signal() != 0) fail(Operation::Read, "the source", EINTR);
     if (auto end = run.splitter.check_room()) return *end;
@@ -171,9 +218,10 @@ bool report_unmatched(Console& console, const UnitSelection& selection) {
 int run_split(FileSystem& fs, ConsoleDescriptors descriptors, const Options& options) {
   auto run = std::make_unique<RunParts>(fs, descriptors);
   UnitSelection selection(options.only);
+  run->selection = &selection;
   run->splitter.select(&selection);
   return guarded(run->console, run->files, [&] {
-    const RunEnd end = split(*run, options);
+    const RunEnd end = split(*run, fs, options);
     stop_run(run->console, run->files, stop_text(end));
     if (end != RunEnd::EndOfInput) return exit_status(end);
     warn_of_lines_cut(run->console, run->files.source());

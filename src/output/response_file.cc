@@ -8,11 +8,12 @@ void ResponseFile::begin(const LibraryName& library_name) {
   file_.write_text("Y ");  // yes, create the library
 }
 
-void ResponseFile::add_object(const UnitFileName& object_file_name) {
+void ResponseFile::add_object(std::string_view object_file_name) {
   file_.write_text(" &");  // the list goes on
   file_.end_line();
   file_.write_text("+");
-  file_.write_text(view(object_file_name));
+  file_.write_text(object_file_name);
+  for (std::size_t n = object_file_name.size(); n < kUnitFileNameWidth; ++n) file_.write_text(" ");
 }
 
 void ResponseFile::finish() {

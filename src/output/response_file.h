@@ -26,7 +26,9 @@ class ResponseFile {
   void open() { files_.replace(file_, kResponseFileName); }
   // The library's name, and the answer that creates it.
   void begin(const LibraryName& library_name);
-  void add_object(const UnitFileName& object_file_name);
+  void add_object(const UnitFileName& object_file_name) { add_object(view(object_file_name)); }
+  // A name shorter than the 12-character field is blank-filled to it.
+  void add_object(std::string_view object_file_name);
   // Ends the list and answers the library manager's last questions.
   void finish();
 

@@ -4,12 +4,11 @@
 #include <cstddef>
 #include <string_view>
 
+#include "analysis/modern_file_name.h"
 #include "analysis/unit_name.h"
 #include "records/field.h"
 
 namespace unitsplit {
-
-constexpr int kMaxFileNumber = 999;
 
 constexpr std::size_t kUnitFileNameWidth = 12;  // "ABCDEFGH.FOR"
 using UnitFileName = Field<kUnitFileNameWidth>;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "analysis/modern_file_name.h"
+#include "analysis/source_form.h"
 #include "analysis/unit_name.h"
 #include "output/unit_file_name.h"
 #include "records/files.h"
@@ -21,12 +23,21 @@ class UnitFiles {
   // Creates the unit's file under NAME.FOR or the lowest free NAME.001 to
   // NAME.999, and gives the name chosen; nothing when all 1000 are taken.
   std::optional<UnitFileName> open(const UnitName& name);
+  // For the modern rules: the whole name, NAME.FOR or NAME.F90 by the form,
+  // or the lowest free NAME.001.FOR to NAME.999.F90.
+  std::optional<ModernFileName> open_modern(std::string_view name, SourceForm form);
+
   // One record of the open unit file: the line without its trailing blanks.
   void write_line(const SourceLine& line) { file_.write_line(trimmed_view(line)); }
+  // A line of any length, its trailing blanks cut already.
+  void write_line(std::string_view text) { file_.write_line(text); }
+  // Held lines that are records already.
+  OutputFile& file() { return file_; }
   void close() { files_.close(file_); }
 
  private:
-  bool name_taken(const UnitFileName& file_name);
+  bool name_taken(std::string_view file_name);
+  bool try_name(std::string_view file_name);
 
   Files& files_;
   OutputFile file_;

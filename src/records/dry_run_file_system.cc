@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace unitsplit {
 
@@ -72,5 +73,20 @@ int DryRunFileSystem::open_replacement(int directory, const char*) {
 }
 
 int DryRunFileSystem::commit_replacement(int, int, const char*) { return 0; }
+
+int DryRunFileSystem::open_scratch(int directory) {
+  if (int rc = check_directory(directory)) return rc;
+  return pretend_descriptor();
+}
+
+ssize_t DryRunFileSystem::pread(int fd, void* buffer, std::size_t size, off_t offset) {
+  if (!is_pretend(fd)) return real_.pread(fd, buffer, size, offset);
+  std::memset(buffer, ' ', size);
+  return static_cast<ssize_t>(size);
+}
+
+ssize_t DryRunFileSystem::pwrite(int fd, const void* buffer, std::size_t size, off_t offset) {
+  return is_pretend(fd) ? static_cast<ssize_t>(size) : real_.pwrite(fd, buffer, size, offset);
+}
 
 }  // namespace unitsplit

@@ -26,6 +26,11 @@ class DryRunFileSystem : public FileSystem {
   int access(int directory, const char* name, int mode) override;
   int open_replacement(int directory, const char* name) override;
   int commit_replacement(int fd, int directory, const char* name) override;
+  // Scratch data only ever goes to files that are not written either: it
+  // is dropped, and read back as blanks of the same length.
+  int open_scratch(int directory) override;
+  ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) override;
+  ssize_t pwrite(int fd, const void* buffer, std::size_t size, off_t offset) override;
   bool is_terminal(int fd) override { return real_.is_terminal(fd); }
 
  private:

@@ -10,7 +10,9 @@ namespace unitsplit {
 
 class FileName {
  public:
-  static constexpr std::size_t kMaxLength = 40;  // the widest name field
+  // The widest name: a source name field holds 40 characters, the file of a
+  // unit with a whole modern name up to 71.
+  static constexpr std::size_t kMaxLength = 80;
 
   FileName() = default;
   // Leading and trailing blanks are dropped; what is longer than 40 is cut.

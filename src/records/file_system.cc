@@ -111,6 +111,30 @@ int RealFileSystem::commit_replacement(int fd, int directory, const char* name) 
   return rc;
 }
 
+int RealFileSystem::open_scratch(int directory) {
+  if (unnamed_files_) {
+    int fd = retry([&] { return ::openat(at(directory), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
+    if (fd != -EOPNOTSUPP && fd != -EISDIR && fd != -EINVAL) return fd;
+  }
+  // Without unnamed files: a hidden name, removed at once.
+  char name[64];
+  for (int attempt = 0;; ++attempt) {
+    hidden_name(name, sizeof name, "scratch", attempt);
+    int fd = open(directory, name, O_RDWR | O_CREAT | O_EXCL, 0600);
+    if (fd == -EEXIST && attempt < 100) continue;
+    if (fd >= 0) ::unlinkat(at(directory), name, 0);
+    return fd;
+  }
+}
+
+ssize_t RealFileSystem::pread(int fd, void* buffer, std::size_t size, off_t offset) {
+  return retry([&] { return ::pread(fd, buffer, size, offset); });
+}
+
+ssize_t RealFileSystem::pwrite(int fd, const void* buffer, std::size_t size, off_t offset) {
+  return retry([&] { return ::pwrite(fd, buffer, size, offset); });
+}
+
 bool RealFileSystem::is_terminal(int fd) { return ::isatty(fd) == 1; }
 
 }  // namespace unitsplit

@@ -41,6 +41,13 @@ class FileSystem {
   // link (never followed), a FIFO or a device. The descriptor stays open.
   virtual int commit_replacement(int fd, int directory, const char* name) = 0;
 
+  // A file that never has a name, for the run's own scratch data, in the
+  // directory given: nothing is left of it when it is closed or the run dies.
+  virtual int open_scratch(int directory) = 0;
+  // Reads and writes at an offset, for scratch files.
+  virtual ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) = 0;
+  virtual ssize_t pwrite(int fd, const void* buffer, std::size_t size, off_t offset) = 0;
+
   // True when `fd` is a terminal, where a user watches the console.
   virtual bool is_terminal(int fd) = 0;
 
@@ -65,6 +72,9 @@ class RealFileSystem : public FileSystem {
   int access(int directory, const char* name, int mode) override;
   int open_replacement(int directory, const char* name) override;
   int commit_replacement(int fd, int directory, const char* name) override;
+  int open_scratch(int directory) override;
+  ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) override;
+  ssize_t pwrite(int fd, const void* buffer, std::size_t size, off_t offset) override;
   bool is_terminal(int fd) override;
 
   // Lets tests take the road of a file system that has no unnamed files.

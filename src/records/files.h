@@ -29,6 +29,7 @@ class Files {
   // Files are written to the working directory, or to this one, which must
   // exist: it is opened once, and every name written is looked up in it.
   void open_output_directory(std::string_view path);
+  int output_directory() const { return output_directory_; }
 
   // Existence of a name: a file, directory or link; a file open in this run;
   // or a device name (CON, PRN, LPT1, ... before the last point). Never

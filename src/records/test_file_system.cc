@@ -128,6 +128,23 @@ int TestFileSystem::open_replacement(int directory, const char* name) {
   return fd;
 }
 
+int TestFileSystem::open_scratch(int directory) {
+  if (int error = fault_for(Call::Open, "scratch")) return -error;
+  int fd = real_.open_scratch(directory);
+  if (fd >= 0) name_descriptor(fd, "scratch");
+  return fd;
+}
+
+ssize_t TestFileSystem::pread(int fd, void* buffer, std::size_t size, off_t offset) {
+  if (int error = fault_for(Call::Read, name_of(fd))) return -error;
+  return real_.pread(fd, buffer, size, offset);
+}
+
+ssize_t TestFileSystem::pwrite(int fd, const void* buffer, std::size_t size, off_t offset) {
+  if (int error = fault_for(Call::Write, name_of(fd))) return -error;
+  return real_.pwrite(fd, buffer, size, offset);
+}
+
 int TestFileSystem::commit_replacement(int fd, int directory, const char* name) {
   if (int error = fault_for(Call::Commit, name)) return -error;
   return real_.commit_replacement(fd, directory, name);

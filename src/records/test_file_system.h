@@ -40,6 +40,10 @@ class TestFileSystem : public FileSystem {
   // The replacement's descriptor is named after the file it replaces.
   int open_replacement(int directory, const char* name) override;
   int commit_replacement(int fd, int directory, const char* name) override;
+  // The scratch file's descriptor is named "scratch".
+  int open_scratch(int directory) override;
+  ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) override;
+  ssize_t pwrite(int fd, const void* buffer, std::size_t size, off_t offset) override;
   // Only the descriptors named by make_terminal are terminals.
   bool is_terminal(int fd) override;
   void make_terminal(const std::string& name) { terminals_.push_back(name); }

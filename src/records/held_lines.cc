@@ -1,0 +1,85 @@
+#include "records/held_lines.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "records/failure.h"
+
+namespace unitsplit {
+
+namespace {
+
+constexpr std::string_view kScratchName = "a scratch file";
+
+}  // namespace
+
+HeldLines::HeldLines(FileSystem& fs, int directory)
+    : fs_(fs), directory_(directory), arena_(std::make_unique<char[]>(kArenaSize)) {}
+
+HeldLines::~HeldLines() {
+  if (scratch_ >= 0) fs_.close(scratch_);
+}
+
+void HeldLines::add(std::string_view text) {
+  count_ += 1;
+  if (text.size() + 2 > kArenaSize - used_) spill();
+  if (text.size() + 2 > kArenaSize) {
+    spill_bytes(text.data(), text.size());
+    spill_bytes("\r\n", 2);
+    return;
+  }
+  std::memcpy(arena_.get() + used_, text.data(), text.size());
+  std::memcpy(arena_.get() + used_ + text.size(), "\r\n", 2);
+  used_ += text.size() + 2;
+}
+
+void HeldLines::spill() {
+  spill_bytes(arena_.get(), used_);
+  used_ = 0;
+}
+
+void HeldLines::spill_bytes(const char* bytes, std::size_t size) {
+  if (size == 0) return;
+  if (scratch_ < 0) {
+    scratch_ = fs_.open_scratch(directory_);
+    if (scratch_ < 0) {
+      int error = -scratch_;
+      scratch_ = -1;
+      fail(Operation::Open, kScratchName, error);
+    }
+  }
+  while (size > 0) {
+    ssize_t n = fs_.pwrite(scratch_, bytes, size, static_cast<off_t>(spilled_));
+    if (n <= 0) fail(Operation::Write, kScratchName, n < 0 ? static_cast<int>(-n) : EIO);
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+    spilled_ += static_cast<std::uint64_t>(n);
+  }
+}
+
+void HeldLines::write_to(OutputFile& file) {
+  // The scratch file holds the oldest lines; the arena is a block to read
+  // them back through, once its own lines have gone out after them.
+  if (spilled_ > 0) {
+    spill();
+    for (std::uint64_t done = 0; done < spilled_;) {
+      std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kArenaSize, spilled_ - done));
+      ssize_t n = fs_.pread(scratch_, arena_.get(), want, static_cast<off_t>(done));
+      if (n <= 0) fail(Operation::Read, kScratchName, n < 0 ? static_cast<int>(-n) : EIO);
+      file.write_bytes(std::string_view(arena_.get(), static_cast<std::size_t>(n)));
+      done += static_cast<std::uint64_t>(n);
+    }
+  } else {
+    file.write_bytes(std::string_view(arena_.get(), used_));
+  }
+  clear();
+}
+
+void HeldLines::clear() {
+  used_ = 0;
+  spilled_ = 0;
+  count_ = 0;
+}
+
+}  // namespace unitsplit
