@@ -18,9 +18,14 @@
 // - LIB.CMD holds the header and one entry per unit started, in order, and
 //   its end only when the run reached the end of the input;
 // - nothing else is written and the source is unchanged.
+//
+// Most inputs are read back in small pieces (a read may always give fewer
+// bytes than asked, as a pipe does), so that records, CRs and the Ctrl-Z and
+// NUL tail fall across read boundaries; the outcome must not change.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <string_view>
@@ -97,6 +102,37 @@ bool parse_progress(std::string_view line, Unit& unit, long& number) {
   return number >= 0 && unit.lines >= 0;
 }
 
+// The test file system, with every read of the source cut to `chunk` bytes
+// (0: as asked).
+class ChunkedReads : public FileSystem {
+ public:
+  ChunkedReads(FileSystem& inner, std::size_t chunk) : inner_(inner), chunk_(chunk) {}
+
+  int open(const char* name, int flags, mode_t mode) override {
+    int fd = inner_.open(name, flags, mode);
+    if (fd >= 0 && std::strcmp(name, "SRC.FOR") == 0) source_ = fd;
+    return fd;
+  }
+  ssize_t read(int fd, void* buffer, std::size_t size) override {
+    if (fd == source_ && chunk_ != 0 && size > chunk_) size = chunk_;
+    return inner_.read(fd, buffer, size);
+  }
+  ssize_t write(int fd, const void* buffer, std::size_t size) override { return inner_.write(fd, buffer, size); }
+  int close(int fd) override {
+    if (fd == source_) source_ = -1;
+    return inner_.close(fd);
+  }
+  int truncate(int fd) override { return inner_.truncate(fd); }
+  int fstat(int fd, struct stat* st) override { return inner_.fstat(fd, st); }
+  int lstat(const char* name, struct stat* st) override { return inner_.lstat(name, st); }
+  bool is_terminal(int fd) override { return inner_.is_terminal(fd); }
+
+ private:
+  FileSystem& inner_;
+  std::size_t chunk_;
+  int source_ = -1;
+};
+
 enum class Ending { EndOfFile, HeldLines, Conflicts, Refused };
 
 struct Line {
@@ -137,7 +173,11 @@ void check_run(std::string_view source) {
   TestConsole console;
   console.work.write_file("SRC.FOR", std::string(source));
   const char* argv[] = {"unitsplit", "SRC.FOR", nullptr};
-  int status = run_unitsplit(2, argv, console.fs, console.descriptors);
+  // The piece size follows from the input, so that a saved input replays
+  // the same way.
+  constexpr std::size_t kChunks[] = {0, 1, 2, 3, 5, 8, 100, 129};
+  ChunkedReads fs(console.fs, kChunks[source.size() % 8]);
+  int status = run_unitsplit(2, argv, fs, console.descriptors);
   std::string out = console.output();
   std::string err = console.error_output();
 
