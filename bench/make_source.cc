@@ -85,9 +85,9 @@ void put_comment_block(Random& random, long& sequence, long unit) {
   for (int i = 0; i < count; ++i) {
     unsigned kind = random.below(8);
     if (kind == 0) {
-      put(random, sequence, "");
+      put(random, sequence, "%s", "");
     } else if (kind == 1) {
-      put(random, sequence, "C-----------------------------------------------------------------------");
+      put(random, sequence, "%s", "C-----------------------------------------------------------------------");
     } else {
       put(random, sequence, "%c     UNIT %ld: %s", kMarks[random.below(3)], unit, kWords[random.below(6)]);
     }
@@ -111,7 +111,7 @@ void put_mixed_header(Random& random, long& sequence, long unit) {
     case 6: put(random, sequence, "      subroutine s%07ld(a, n)", id); break;
     default:
       put(random, sequence, "      SUBROUTINE S%07ld(A, B, N,", id);
-      put(random, sequence, "     &                 WORK, IERR)");
+      put(random, sequence, "%s", "     &                 WORK, IERR)");
       break;
   }
 }
@@ -122,41 +122,41 @@ void put_body_line(Random& random, long& sequence, long i, int& depth) {
   long label = 10 + (i % 900) * 10;
   switch (random.below(20)) {
     case 0: put(random, sequence, "C     STEP %ld: SCALE THE ROW AND ADD IT TO THE SUM", i); break;
-    case 1: put(random, sequence, "*     CHECKED AGAINST THE TABLE OF 1971"); break;
-    case 2: put(random, sequence, ""); break;
+    case 1: put(random, sequence, "%s", "*     CHECKED AGAINST THE TABLE OF 1971"); break;
+    case 2: put(random, sequence, "%s", ""); break;
     case 3: put(random, sequence, "      DO %ld I = 1, N", label); break;
     case 4: put(random, sequence, "%5ld CONTINUE", label); break;
     case 5: put(random, sequence, "      A(I) = A(I) * 2.0D0 + SQRT(DBLE(N)) - B(I, %ld)", i % 100); break;
     case 6:
       put(random, sequence, "      CALL SOLVE(A, B, N, %ld, WORK(1, %ld),", i, i % 7);
-      put(random, sequence, "     1           IERR)");
+      put(random, sequence, "%s", "     1           IERR)");
       break;
     case 7:
       put(random, sequence, "      WRITE (6, %ld) I, A(I), B(I, 1)", label + 1);
       put(random, sequence, "%5ld FORMAT (1X, 'ROW ', I5, ' VALUE ', F12.4,", label + 1);
-      put(random, sequence, "     +        ' CHECK ', E14.6)");
+      put(random, sequence, "%s", "     +        ' CHECK ', E14.6)");
       break;
     case 8:
       if (depth < 3) {
-        put(random, sequence, "      IF (A(I) .GT. TOL) THEN");
+        put(random, sequence, "%s", "      IF (A(I) .GT. TOL) THEN");
         ++depth;
       } else {
-        put(random, sequence, "      END IF");
+        put(random, sequence, "%s", "      END IF");
         --depth;
       }
       break;
     case 9:
       if (depth > 0) {
-        put(random, sequence, "      END IF");
+        put(random, sequence, "%s", "      END IF");
         --depth;
       } else {
         put(random, sequence, "      IF (IERR .NE. 0) GO TO %ld", label);
       }
       break;
     case 10: put(random, sequence, "\tX = X + Y * %ld.0", i % 50); break;
-    case 11: put(random, sequence, "      sum = sum + a(i)*b(i, j)"); break;
+    case 11: put(random, sequence, "%s", "      sum = sum + a(i)*b(i, j)"); break;
     case 12: put(random, sequence, "      COMMON /WORK%ld/ XX(100), YY(100), NN", i % 9); break;
-    case 13: put(random, sequence, "      INTEGER I, J, K, N, IERR"); break;
+    case 13: put(random, sequence, "%s", "      INTEGER I, J, K, N, IERR"); break;
     default: put(random, sequence, "      B(I, J) = B(I, J) - A(I) * C(J) / %ld.0", 1 + i % 97); break;
   }
 }
@@ -179,8 +179,8 @@ void put_unit(const Options& options, long unit, long& sequence) {
   }
   int depth = 0;
   for (long i = 3; i < options.lines; ++i) put_body_line(random, sequence, i, depth);
-  for (; depth > 0; --depth) put(random, sequence, "      END IF");
-  put(random, sequence, "      RETURN");
+  for (; depth > 0; --depth) put(random, sequence, "%s", "      END IF");
+  put(random, sequence, "%s", "      RETURN");
   // The END line carries no sequence number, so that six blanks and END mark it.
   std::fputs(unit % 5 == 0 ? "      END   \r\n" : "      END\r\n", stdout);
   ++sequence;
