@@ -21,7 +21,7 @@
 
 namespace {
 
-[[noreturn]] void fail(const char* what, const char* name) {
+void fail(const char* what, const char* name) {
   std::fprintf(stderr, "io_floor: %s %s: %s\n", what, name, std::strerror(errno));
   std::exit(1);
 }

@@ -24,13 +24,13 @@ inline void print_bytes(std::string_view bytes) {
   std::fputc('"', stderr);
 }
 
-[[noreturn]] inline void finding(const char* invariant) {
+inline void finding(const char* invariant) {
   std::fprintf(stderr, "\nINVARIANT FAILED: %s\n", invariant);
   std::fflush(stderr);
   std::abort();
 }
 
-[[noreturn]] inline void finding(const char* invariant, std::string_view got, std::string_view expected) {
+inline void finding(const char* invariant, std::string_view got, std::string_view expected) {
   std::fprintf(stderr, "\nINVARIANT FAILED: %s\n  got:      ", invariant);
   print_bytes(got);
   std::fprintf(stderr, "\n  expected: ");
