@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # fuzz/run.sh BUILD_DIR [SECONDS]
 #
-# Runs the saved regression inputs through both fuzz targets, then fuzzes
-# both at once for SECONDS (default 60) each, from a copy of the committed
+# Runs the saved regression inputs through the fuzz targets, then fuzzes
+# all at once for SECONDS (default 60) each, from a copy of the committed
 # seed corpus, so that the corpus in the tree stays as it is. Exits non-zero
 # on any finding and prints the input that shows it.
 set -uo pipefail
@@ -22,7 +22,7 @@ trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/tmp"
 export TMPDIR=$scratch/tmp
 
-max_len() { case $1 in analysis) echo 256 ;; run) echo 8192 ;; esac; }
+max_len() { case $1 in analysis) echo 256 ;; run | modern) echo 8192 ;; esac; }
 
 show_input() {
   echo "--- input $1 ($(wc -c <"$1") bytes):"
@@ -34,7 +34,7 @@ show_input() {
 status=0
 
 # Every input that once showed a fault is run again, first.
-for target in analysis run; do
+for target in analysis run modern; do
   dir=$here/regressions/$target
   inputs=()
   if [ -d "$dir" ]; then
@@ -51,7 +51,7 @@ for target in analysis run; do
 done
 
 pids=()
-for target in analysis run; do
+for target in analysis run modern; do
   cp -r "$here/corpus/$target" "$scratch/$target-corpus"
   "$bin/${target}_fuzz" -max_len="$(max_len $target)" -timeout=10 -rss_limit_mb=2048 \
     -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$scratch/$target-" \
@@ -60,7 +60,7 @@ for target in analysis run; do
 done
 
 i=0
-for target in analysis run; do
+for target in analysis run modern; do
   if wait "${pids[$i]}"; then
     echo "${target}_fuzz: no finding in ${seconds} s ($(grep -E '^stat::number_of_executed_units' "$scratch/$target.log" | awk '{print $2}') runs)"
   else

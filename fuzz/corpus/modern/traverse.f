@@ -1,0 +1,51 @@
+C     FIXED-FORM UNITS WITH FORTRAN 90 HEADERS, BLANKS INSIDE KEYWORDS,
+*     COMMENTS OF EVERY KIND, A TAB LINE AND TEXT PAST COLUMN 72.
+!     A BANG IN COLUMN 1
+      PROGRAM TRAVERSE
+      REAL X
+      X = 1.0
+      CALL ADJUST(X,
+     !            2.0)
+      PRINT *, HALF(X)                                                  END
+      PRINT *, 'A STRING THAT RUNS ON PAST THE LINE TO THE NEXT ONE, EN
+     &D OF STRING'
+      CONTAINS
+      REAL FUNCTION HALF(Y)
+      REAL Y
+      HALF = Y / 2   ! A COMMENT WITH A QUOTE ' AND AN END
+      END
+      E N D   P R O G R A M   T R A V E R S E
+
+   !  A BANG IN THE LABEL FIELD
+      RECURSIVE SUBROUTINE ADJUST(A, B)
+      REAL A, B
+	A = A + B
+   10 CONTINUE
+      IF (A .GT. 100.0) GOTO 20
+      A = A * 2
+      GOTO 10
+   20 CONTINUE
+      ENDSUBROUTINE
+
+      MODULE GRID
+      INTEGER, PARAMETER :: N = 10
+      CONTAINS
+      PURE INTEGER FUNCTION CELLS()
+      CELLS = N * N
+      END FUNCTION CELLS
+      ELEMENTAL REAL*8 FUNCTION SCALE(V)
+      REAL*8, INTENT(IN) :: V
+      SCALE = V * N
+      END FUNCTION
+      END MODULE GRID
+
+      BLOCK DATA
+      COMMON /LIMITS/ XMAX
+      DATA XMAX /1.0E6/
+      END BLOCK DATA
+
+      DOUBLE PRECISION FUNCTION DPOW(X, K)
+      DOUBLE PRECISION X
+      INTEGER K
+      DPOW = X ** K
+      e n d f u n c t i o n d p o w
