@@ -6,18 +6,22 @@ namespace unitsplit {
 
 // A name that would lead out of the working directory is never looked up:
 // its creation is refused instead.
-bool UnitFiles::name_taken(const UnitFileName& file_name) {
-  return FileName(view(file_name)).is_plain() && files_.name_taken(view(file_name));
+bool UnitFiles::name_held(const UnitFileName& file_name) const {
+  return FileName(view(file_name)).is_plain() && files_.name_held(view(file_name));
 }
 
 std::optional<UnitFileName> UnitFiles::open(const UnitName& name) {
-  for (int number = 0; number <= kMaxFileNumber; ++number) {
+  for (int number = taken_.first_unknown(name); number <= kMaxFileNumber; ++number) {
     UnitFileName chosen = unit_file_name(name, number);
-    if (name_taken(chosen)) continue;
-    // Another process may take the name between the test and the creation:
-    // then it is taken, and the next number is tried.
-    if (files_.create(file_, view(chosen))) return chosen;
+    if (name_held(chosen)) continue;
+    // The exclusive creation is the existence test: a file, a directory or
+    // a link of that name, dangling or not, refuses it, as does a name that
+    // another process took a moment ago. Then the next number is tried.
+    if (!files_.create(file_, view(chosen))) continue;
+    if (number > 0) taken_.remember(name, number + 1);
+    return chosen;
   }
+  taken_.remember(name, kMaxFileNumber + 1);
   return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "analysis/unit_name.h"
+#include "output/taken_numbers.h"
 #include "output/unit_file_name.h"
 #include "records/files.h"
 #include "records/output_file.h"
@@ -20,16 +21,18 @@ class UnitFiles {
 
   // Creates the unit's file under NAME.FOR or the lowest free NAME.001 to
   // NAME.999, and gives the name chosen; nothing when all 1000 are taken.
+  // Numbers an earlier unit of the name found taken are not tried again.
   std::optional<UnitFileName> open(const UnitName& name);
   // One record of the open unit file: the line without its trailing blanks.
   void write_line(const SourceLine& line) { file_.write_line(trimmed_view(line)); }
   void close() { files_.close(file_); }
 
  private:
-  bool name_taken(const UnitFileName& file_name);
+  bool name_held(const UnitFileName& file_name) const;
 
   Files& files_;
   OutputFile file_;
+  TakenNumbers taken_;
 };
 
 }  // namespace unitsplit

@@ -35,6 +35,10 @@ class Files {
   // files to be written in the output directory.
   bool source_exists(std::string_view name) { return exists(kWorkingDirectory, name); }
   bool name_taken(std::string_view name) { return exists(output_directory_, name); }
+  // The part of the existence test that needs no file system: a device name
+  // or a file open in this run. For a file about to be created, create()
+  // answers the rest in the same call that makes it.
+  bool name_held(std::string_view name) const;
 
   // Begins a file that replaces the file of its name as a whole when it is
   // closed: until then the old file is untouched, and a link, FIFO or device
