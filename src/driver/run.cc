@@ -73,6 +73,7 @@ struct RunParts {
 RunEnd split(RunParts& run, int argc, const char* const* argv) {
   if (!start_run(argc, argv, run.console, run.files, run.response)) return RunEnd::BlankName;
   for (;;) {
+    run.splitter.take_lines_in_place(run.files);
     if (pending_signal() != 0) fail(Operation::Read, "the source", EINTR);
     if (auto end = run.splitter.check_room()) return *end;
     if (!run.files.read_source_line(run.splitter.next_slot())) {

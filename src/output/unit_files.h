@@ -25,6 +25,9 @@ class UnitFiles {
   std::optional<UnitFileName> open(const UnitName& name);
   // One record of the open unit file: the line without its trailing blanks.
   void write_line(const SourceLine& line) { file_.write_line(trimmed_view(line)); }
+  // The same for a line's text in place (RecordInPlace): no blank fill,
+  // and 128 bytes can be read from its start.
+  void write_line_in_place(std::string_view text) { file_.write_line_from(text.data(), trimmed_length(text)); }
   void close() { files_.close(file_); }
 
  private:

@@ -24,6 +24,8 @@ class Files {
   void open_source(std::string_view name) { source_.open(name); }
   // False at the end of input; `line` is then left exactly as it was.
   bool read_source_line(SourceLine& line) { return source_.read_line(line); }
+  // The next line in place, when it lies whole in the block read last.
+  bool read_source_line_in_place(RecordInPlace& line) { return source_.read_line_in_place(line); }
   const SourceFile& source() const { return source_; }
 
   // Files are written to the working directory, or to this one.
