@@ -154,6 +154,7 @@ RunEnd split(RunParts& run, FileSystem& fs, const Options& options) {
   if (!name) return RunEnd::BlankName;
   if (options.modern) return split_modern(run, fs, options, *name);
   for (;;) {
+    run.splitter.take_lines_in_place(run.files);
     if (pending_signal() != 0) fail(Operation::Read, "the source", EINTR);
     if (auto end = run.splitter.check_room()) return *end;
     if (!run.files.read_source_line(run.splitter.next_slot())) {

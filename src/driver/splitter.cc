@@ -1,8 +1,10 @@
 #include "driver/splitter.h"
 
 #include "analysis/line_class.h"
+#include "analysis/line_text.h"
 #include "analysis/statement_image.h"
 #include "output/unit_file_name.h"
+#include "records/interrupt.h"
 #include "records/messages.h"
 
 namespace unitsplit {
@@ -67,7 +69,10 @@ void Splitter::continue_unit(const CardImage& card, bool initial) {
   units_.write_line(buffer_.slot(1));
   counters_.unit_lines += 1;
   buffer_.held_count = 0;
-  if (!initial || !is_end_card(card)) return;
+  if (initial && is_end_card(card)) end_unit();
+}
+
+void Splitter::end_unit() {
   units_.close();
   console_.show(msg_unit_lines(counters_.unit_lines));
   counters_.unit_lines = 0;
@@ -77,6 +82,26 @@ void Splitter::continue_unit(const CardImage& card, bool initial) {
 void Splitter::skip_unit_line(const CardImage& card, bool initial) {
   buffer_.held_count = 0;
   if (initial && is_end_card(card)) state_ = SplitState::Collecting;
+}
+
+// Each line is what continue_unit (or skip_unit_line) makes of it, from its
+// text in place.
+void Splitter::take_lines_in_place(Files& files) {
+  if (state_ == SplitState::Collecting) return;
+  const bool written = state_ == SplitState::UnitOpen;
+  RecordInPlace line;
+  while (pending_signal() == 0 && files.read_source_line_in_place(line)) {
+    counters_.lines_read += 1;
+    if (written) {
+      counters_.unit_lines += 1;
+      units_.write_line_in_place(line.text);
+    }
+    if (may_be_end_line(line.text) && classify_text(line.text) == LineClass::Initial && is_end_text(line.text)) {
+      if (written) end_unit();
+      state_ = SplitState::Collecting;
+      return;
+    }
+  }
 }
 
 void Splitter::write_held_lines() {

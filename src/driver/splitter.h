@@ -14,6 +14,7 @@
 #include "output/response_file.h"
 #include "output/unit_files.h"
 #include "records/console.h"
+#include "records/files.h"
 
 namespace unitsplit {
 
@@ -45,6 +46,11 @@ class Splitter {
   // The line just read into next_slot(). Stops the run when the unit it
   // starts finds no free file name.
   std::optional<RunEnd> take_line();
+  // While a unit is open, the turns of the lines that lie whole in the block
+  // the source read last, each line looked at where it lies instead of read
+  // into a slot. Returns at the unit's END, where the block holds no whole
+  // line, or when a signal asks the run to end; the next turn reads a slot.
+  void take_lines_in_place(Files& files);
   // The end of the input: the last reports, and the end of LIB.CMD.
   RunEnd finish();
 
@@ -56,6 +62,7 @@ class Splitter {
   std::optional<RunEnd> start_unit(const UnitName& name);
   void continue_unit(const CardImage& card, bool initial);
   void skip_unit_line(const CardImage& card, bool initial);
+  void end_unit();
   void write_held_lines();
 
   Console& console_;

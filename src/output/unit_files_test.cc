@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "records/test_run.h"
 
@@ -36,6 +38,75 @@ TEST_F(UnitFilesTest, TheLowestFreeNameIsChosen) {
   EXPECT_EQ(test.work.read_file("SOLVE.FOR"), "mine");
 }
 
+// The calls made on the file system from here on, but for closes and writes.
+class CallsSince {
+ public:
+  explicit CallsSince(const TestFileSystem& fs) : fs_(fs), start_(fs.log().size()) {}
+  std::vector<std::string> lookups() const {
+    std::vector<std::string> calls(fs_.log().begin() + static_cast<std::ptrdiff_t>(start_), fs_.log().end());
+    std::erase_if(calls, [](const std::string& c) { return c.starts_with("close") || c.starts_with("write"); });
+    return calls;
+  }
+
+ private:
+  const TestFileSystem& fs_;
+  std::size_t start_;
+};
+
+TEST_F(UnitFilesTest, TheCreationIsTheExistenceTest) {
+  test.work.write_file("SOLVE.FOR", "mine");
+  ASSERT_EQ(::symlinkat("NOWHERE", test.work.fd(), "SOLVE.001"), 0);
+  CallsSince calls(test.fs);
+  EXPECT_EQ(opened("SOLVE"), "SOLVE.002");
+  units.close();
+  EXPECT_EQ(calls.lookups(), (std::vector<std::string>{"open SOLVE.FOR", "open SOLVE.001", "open SOLVE.002"}));
+  EXPECT_EQ(test.work.read_file("SOLVE.FOR"), "mine");
+  EXPECT_EQ(::faccessat(test.work.fd(), "NOWHERE", F_OK, 0), -1);  // the link was not followed
+}
+
+TEST_F(UnitFilesTest, NumbersFoundTakenAreNotTriedAgain) {
+  test.work.write_file("SOLVE.FOR", "");
+  test.work.write_file("SOLVE.001", "");
+  test.work.write_file("SOLVE.003", "");
+  EXPECT_EQ(opened("SOLVE"), "SOLVE.002");  // the gap is used
+  units.close();
+  for (const char* expected : {"SOLVE.004", "SOLVE.005"}) {
+    CallsSince calls(test.fs);
+    EXPECT_EQ(opened("SOLVE"), expected);
+    units.close();
+    // Only the number after the last one known taken is tried, and any
+    // taken since is passed over.
+    std::vector<std::string> lookups = calls.lookups();
+    EXPECT_EQ(lookups.back(), std::string("open ") + expected);
+    EXPECT_LE(lookups.size(), 2u);
+  }
+  // Other names keep their own count, from NAME.FOR.
+  EXPECT_EQ(opened("OTHER"), "OTHER.FOR");
+  units.close();
+  EXPECT_EQ(opened("OTHER"), "OTHER.001");
+  units.close();
+}
+
+TEST_F(UnitFilesTest, ManyCollidingNamesStillGetTheLowestFreeNumber) {
+  // More names collide than the table of taken numbers holds: the names it
+  // forgot start again from NAME.FOR and still find their lowest free number.
+  constexpr int kNames = 5000;
+  auto name_of = [](int i) {
+    char name[9];
+    std::snprintf(name, sizeof name, "N%d", i);
+    return std::string(name);
+  };
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < kNames; ++i) {
+      std::optional<UnitFileName> chosen = units.open(make_field<kUnitNameWidth>(name_of(i)));
+      ASSERT_TRUE(chosen);
+      std::string expected = name_of(i) + (round == 0 ? ".FOR" : round == 1 ? ".001" : ".002");
+      ASSERT_EQ(std::string(trimmed_view(*chosen)), expected);
+      units.close();
+    }
+  }
+}
+
 TEST_F(UnitFilesTest, LinesAreWrittenWithoutTrailingBlanks) {
   ASSERT_EQ(opened("A"), "A.FOR");
   units.write_line(make_field<kSourceLineWidth>("      X = 1   "));
@@ -45,8 +116,19 @@ TEST_F(UnitFilesTest, LinesAreWrittenWithoutTrailingBlanks) {
 }
 
 TEST_F(UnitFilesTest, ADeviceNameIsTakenUnderEveryExtension) {
+  CallsSince calls(test.fs);
+  EXPECT_EQ(opened("LINE"), "(all taken)");
   EXPECT_EQ(opened("LINE"), "(all taken)");
   EXPECT_TRUE(test.work.names().empty());
+  EXPECT_TRUE(calls.lookups().empty());  // answered without the file system
+}
+
+TEST_F(UnitFilesTest, TheNameOfTheSourceIsTakenWhileItIsOpen) {
+  test.work.write_file("MAIN.FOR", "      END\n");
+  run.files.open_source("MAIN.FOR");
+  EXPECT_EQ(opened("MAIN"), "MAIN.001");
+  units.close();
+  EXPECT_EQ(test.work.read_file("MAIN.FOR"), "      END\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -43,22 +44,33 @@ constexpr Field<N> make_field(std::string_view text) {
   return f;
 }
 
-// The length of the field without its trailing blanks.
-template <std::size_t N>
-constexpr std::size_t trimmed_length(const Field<N>& f) {
-  std::size_t n = N;
+// The length of text without its trailing blanks.
+constexpr std::size_t trimmed_length(std::string_view text) {
+  std::size_t n = text.size();
   if (!std::is_constant_evaluated()) {
-    // Eight blanks at a time: most source lines end far left of column 128.
+    // Eight characters at a time from the end: in the last word that is not
+    // all blank, the blanks after its last other character are counted at
+    // once.
     constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
     while (n >= 8) {
       std::uint64_t word;
-      std::memcpy(&word, f.data() + n - 8, 8);
-      if (word != kEightBlanks) break;
+      std::memcpy(&word, text.data() + n - 8, 8);
+      word ^= kEightBlanks;  // a blank becomes a zero byte
+      if (word != 0) {
+        const int blank_bits = std::endian::native == std::endian::little ? std::countl_zero(word) : std::countr_zero(word);
+        return n - static_cast<std::size_t>(blank_bits / 8);
+      }
       n -= 8;
     }
   }
-  while (n > 0 && f[n - 1] == kBlank) --n;
+  while (n > 0 && text[n - 1] == kBlank) --n;
   return n;
+}
+
+// The length of the field without its trailing blanks.
+template <std::size_t N>
+constexpr std::size_t trimmed_length(const Field<N>& f) {
+  return trimmed_length(std::string_view(f.data(), N));
 }
 
 template <std::size_t N>

@@ -46,10 +46,12 @@ bool Files::exists(int directory, std::string_view field) {
   FileName name(field);
   // A name that cannot reach the file system cannot exist.
   if (name.empty() || name.has_nul()) return false;
-  if (is_device_name(name.view()) || is_open_name(name.view())) return true;
+  if (name_held(name.view())) return true;
   struct stat st {};
   return fs_.stat(directory, name.c_str(), &st, false) == 0;
 }
+
+bool Files::name_held(std::string_view name) const { return is_device_name(name) || is_open_name(name); }
 
 void Files::check_replaceable(const FileName& name) {
   struct stat st {};

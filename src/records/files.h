@@ -24,6 +24,8 @@ class Files {
   void open_source(std::string_view name) { source_.open(name); }
   // False at the end of input; `line` is then left exactly as it was.
   bool read_source_line(SourceLine& line) { return source_.read_line(line); }
+  // The next line in place, when it lies whole in the block read last.
+  bool read_source_line_in_place(RecordInPlace& line) { return source_.read_line_in_place(line); }
   const SourceFile& source() const { return source_; }
 
   // Files are written to the working directory, or to this one, which must
@@ -37,6 +39,10 @@ class Files {
   // files to be written in the output directory.
   bool source_exists(std::string_view name) { return exists(kWorkingDirectory, name); }
   bool name_taken(std::string_view name) { return exists(output_directory_, name); }
+  // The part of the existence test that needs no file system: a device name
+  // or a file open in this run. For a file about to be created, create()
+  // answers the rest in the same call that makes it.
+  bool name_held(std::string_view name) const;
 
   // Begins a file that replaces the file of its name as a whole when it is
   // closed: until then the old file is untouched, and a link, FIFO or device

@@ -53,6 +53,22 @@ class OutputFile {
     write_text(text);
     end_line();
   }
+  // The same for the first `size` bytes of `text`, of which 128 can be read
+  // (a record's text in place, in the block of its reader): with room in
+  // the buffer, one move of 128 bytes whatever the size, and no test on it.
+  void write_line_from(const char* text, std::size_t size) {
+    constexpr std::size_t kMove = 128;
+    if (kMove + 2 <= kBufferSize - used_) [[likely]] {
+      char* end = buffer_.data() + used_;
+      std::memcpy(end, text, kMove);
+      end[size] = '\r';
+      end[size + 1] = '\n';
+      used_ += size + 2;
+      open_line_ = false;
+      return;
+    }
+    write_line(std::string_view(text, size));
+  }
   // Bytes written unchanged, not counted as a line: the console's.
   void write_bytes(std::string_view bytes) { append(bytes); }
 

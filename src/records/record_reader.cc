@@ -47,6 +47,7 @@ void RecordReader::attach(ByteSource* source) {
   source_ = source;
   pos_ = len_ = 0;
   at_eof_ = false;
+  scanning_ = false;
   pending_count_ = 0;
 }
 
@@ -102,8 +103,39 @@ void RecordReader::hold_pending(const char* bytes, std::size_t size) {
   if (pending_count_ >= kMaxWidth) pending_count_ += size;  // counted, not kept
 }
 
+bool RecordReader::read_in_place(RecordInPlace& record) {
+  if (!scanning_) {
+    line_ends_.start(block_ + pos_, block_ + len_);
+    scanning_ = true;
+  }
+  bool stray_cr;
+  const char* lf = line_ends_.next(stray_cr);
+  if (lf == nullptr) return false;
+  const char* begin = block_ + pos_;
+  const std::size_t size = static_cast<std::size_t>(lf - begin);
+  std::size_t text = size > 0 && lf[-1] == kCr ? size - 1 : size;
+  bool lost = false;
+  if (stray_cr) [[unlikely]] {
+    if (const char* cr = static_cast<const char*>(std::memchr(begin, kCr, text))) {
+      text = static_cast<std::size_t>(cr - begin);
+      lost = has_text(cr + 1, size - text - 1);
+    }
+  }
+  if (text > kMaxWidth) [[unlikely]] {
+    text = kMaxWidth;
+    lost = true;
+  }
+  record.text = std::string_view(begin, text);
+  record.bytes = std::string_view(begin, size + 1);
+  record.lost = lost;
+  lost_text_ = lost;
+  pos_ += size + 1;
+  return true;
+}
+
 ReadResult RecordReader::read(char* field, std::size_t width) {
   FieldFill fill{field, std::min(width, kMaxWidth)};  // fields are at most 128 wide
+  scanning_ = false;  // the line ends found in place start again after this record
   last_text_byte_ = -1;
   for (;;) {
     if (pos_ == len_) {

@@ -7,12 +7,31 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "records/byte_source.h"
+#include "records/line_ends.h"
 
 namespace unitsplit {
 
 enum class ReadResult { Line, EndOfInput, Failure };
+
+// A record looked at where it lies in the reader's block, instead of copied
+// into a field: valid until the next read.
+struct RecordInPlace {
+  // What read() would store of it, without the blank fill: the bytes before
+  // its first CR, at most 128 of them.
+  std::string_view text;
+  // All its bytes, its LF included.
+  std::string_view bytes;
+  // Whether it had text that a field of 128 could not take (lost_text()).
+  bool lost;
+};
+
+// The block of a reader has this many bytes to spare past its end, so that
+// the text of a record in place can always be read 128 bytes far, past the
+// record and the data if need be: it is copied in one move of fixed size.
+constexpr std::size_t kBlockSpare = 128;
 
 // The two ways the system reads text, which differ in two respects.
 struct ReaderRules {
@@ -30,7 +49,8 @@ constexpr ReaderRules kConsoleRules{.drop_final_padding = false, .track_last_byt
 
 class RecordReader {
  public:
-  // `block` is the reader's own buffer, filled one large read at a time.
+  // `block` is the reader's own buffer, filled one large read at a time,
+  // with kBlockSpare bytes past block_size.
   RecordReader(char* block, std::size_t block_size, ReaderRules rules);
 
   void attach(ByteSource* source);
@@ -38,6 +58,13 @@ class RecordReader {
   // Fills field[0, width) from the next record. At the end of input, and on
   // a failure, nothing is stored (error() then holds the errno).
   ReadResult read(char* field, std::size_t width);
+
+  // The next record when it lies whole in the block, with its LF: taken as
+  // read() would take it into a field of 128, but left in place. False when
+  // it does not (it runs past the block, or the input ends): read() then
+  // takes it, reading on. Meant for the source rules, where it answers
+  // exactly as read(): padding at the very end never precedes an LF.
+  bool read_in_place(RecordInPlace& record);
 
   int error() const { return error_; }
   // Whether the record just read had text that its field could not take:
@@ -64,6 +91,9 @@ class RecordReader {
   int error_ = 0;
   int last_text_byte_ = -1;
   bool lost_text_ = false;
+  // The line ends of the block after pos_, while records are read in place.
+  LineEnds line_ends_;
+  bool scanning_ = false;
 
   // Ctrl-Z and NUL bytes at the end of the data seen so far: text only if
   // something other than such a byte follows them. Only the first few can
@@ -75,7 +105,7 @@ class RecordReader {
 
 template <std::size_t BlockSize>
 struct ReaderBlock {
-  std::array<char, BlockSize> block;
+  std::array<char, BlockSize + kBlockSpare> block;
 };
 
 // A reader with its block inside it. The block is a base, so that it exists

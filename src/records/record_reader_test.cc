@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "records/field.h"
 
 namespace unitsplit {
 namespace {
@@ -177,6 +180,93 @@ TEST(RecordReader, AReadFailureIsReportedWithItsError) {
   ASSERT_EQ(reader.read(field.data(), 4), ReadResult::Line);
   EXPECT_EQ(reader.read(field.data(), 4), ReadResult::Failure);
   EXPECT_EQ(reader.error(), EIO);
+}
+
+// Random records of what the reading rule cares about: lengths from 0 to
+// 200, CRs inside and at the end, TABs, blanks, padding bytes inside a line
+// and at the very end, a last line with or without its LF.
+std::string random_records(std::mt19937& random) {
+  constexpr std::string_view kBytes = "      AEND\t\r\x1a";
+  std::string bytes;
+  const int lines = static_cast<int>(random() % 60);
+  for (int i = 0; i < lines; ++i) {
+    std::string line(random() % 201, ' ');
+    for (char& c : line) c = random() % 4 ? kBytes[random() % 7] : kBytes[random() % kBytes.size()];
+    if (random() % 3 == 0) line += '\r';
+    bytes += line;
+    if (i + 1 < lines || random() % 2) bytes += '\n';
+  }
+  if (random() % 4 == 0) bytes.append(random() % 300, random() % 2 ? '\x1a' : '\0');
+  return bytes;
+}
+
+// One record as read() leaves it in a field of 128, with whether it lost text.
+struct Record {
+  std::string field;
+  bool lost;
+  bool operator==(const Record&) const = default;
+};
+
+void PrintTo(const Record& r, std::ostream* out) { *out << (r.lost ? "lost " : "") << '"' << r.field << '"'; }
+
+// Every record of the bytes, read in place wherever the reader can and by
+// read() where it cannot; now and then by read() where it could, as the
+// split does when a unit ends.
+template <std::size_t BlockSize>
+std::vector<Record> read_mixed(const std::string& bytes, std::size_t chunk, std::mt19937& random,
+                               bool in_place) {
+  ChunkedInput input(bytes, chunk);
+  BlockRecordReader<BlockSize> reader(kSourceRules);
+  reader.attach(&input);
+  std::vector<Record> result;
+  std::string field(kSourceLineWidth, '#');
+  for (;;) {
+    RecordInPlace record;
+    if (in_place && random() % 8 != 0 && reader.read_in_place(record)) {
+      EXPECT_EQ(record.bytes.data(), record.text.data());
+      EXPECT_EQ(record.bytes.back(), '\n');
+      std::string text(record.text);
+      text.resize(kSourceLineWidth, ' ');
+      result.push_back(Record{text, record.lost});
+      EXPECT_EQ(reader.lost_text(), record.lost);
+      continue;
+    }
+    if (reader.read(field.data(), field.size()) != ReadResult::Line) return result;
+    result.push_back(Record{field, reader.lost_text()});
+  }
+}
+
+template <std::size_t BlockSize>
+void expect_in_place_as_read(std::mt19937& random, int sources) {
+  for (int i = 0; i < sources; ++i) {
+    const std::string bytes = random_records(random);
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{65}, BlockSize}) {
+      const std::vector<Record> expected = read_mixed<BlockSize>(bytes, chunk, random, false);
+      ASSERT_EQ(read_mixed<BlockSize>(bytes, chunk, random, true), expected)
+          << "block " << BlockSize << ", chunks of " << chunk << ", source " << i;
+    }
+  }
+}
+
+TEST(RecordReader, RecordsInPlaceAreTheRecordsRead) {
+  std::mt19937 random(11);
+  expect_in_place_as_read<16>(random, 100);
+  expect_in_place_as_read<63>(random, 100);
+  expect_in_place_as_read<200>(random, 200);
+  expect_in_place_as_read<4096>(random, 300);
+}
+
+TEST(RecordReader, ARecordInPlaceNeedsItsLineEndInTheBlock) {
+  ChunkedInput input("AB\r\nCD", 64);
+  BlockRecordReader<64> reader(kSourceRules);
+  reader.attach(&input);
+  RecordInPlace record;
+  EXPECT_FALSE(reader.read_in_place(record));  // nothing read yet
+  std::string field(4, ' ');
+  ASSERT_EQ(reader.read(field.data(), 4), ReadResult::Line);
+  EXPECT_FALSE(reader.read_in_place(record));  // CD has no LF
+  ASSERT_EQ(reader.read(field.data(), 4), ReadResult::Line);
+  EXPECT_EQ(field, "CD  ");
 }
 
 }  // namespace

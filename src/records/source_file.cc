@@ -25,11 +25,7 @@ void SourceFile::open(std::string_view field) {
 bool SourceFile::read_line(SourceLine& line) {
   switch (reader_.read(line.data(), line.size())) {
     case ReadResult::Line:
-      lines_read_ += 1;
-      if (reader_.lost_text()) [[unlikely]] {
-        if (lines_cut_ == 0) first_line_cut_ = lines_read_;
-        lines_cut_ += 1;
-      }
+      count_line(reader_.lost_text());
       return true;
     case ReadResult::EndOfInput:
       return false;

@@ -24,6 +24,14 @@ class SourceFile {
   void open(std::string_view name);
   // False at the end of input; `line` is then left exactly as it was.
   bool read_line(SourceLine& line);
+  // The next line when it lies whole in the block read last, looked at in
+  // place: its text is what read_line would store, without the blank fill.
+  // False when it does not; read_line then takes it. Counted alike.
+  bool read_line_in_place(RecordInPlace& line) {
+    if (!reader_.read_in_place(line)) return false;
+    count_line(line.lost);
+    return true;
+  }
   // Read only: nothing of ours can be lost in closing it.
   void close();
 
@@ -38,6 +46,14 @@ class SourceFile {
 
  private:
   static constexpr std::size_t kBlockSize = 256 * 1024;
+
+  void count_line(bool lost_text) {
+    lines_read_ += 1;
+    if (lost_text) [[unlikely]] {
+      if (lines_cut_ == 0) first_line_cut_ = lines_read_;
+      lines_cut_ += 1;
+    }
+  }
 
   FileSystem& fs_;
   int fd_ = -1;

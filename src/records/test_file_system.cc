@@ -81,7 +81,11 @@ int TestFileSystem::open(int directory, const char* name, int flags, mode_t mode
 }
 
 ssize_t TestFileSystem::read(int fd, void* buffer, std::size_t size) {
-  if (int error = fault_for(Call::Read, name_of(fd))) return -error;
+  const std::string& name = name_of(fd);
+  if (int error = fault_for(Call::Read, name)) return -error;
+  for (const Space& limit : read_limits_) {
+    if (limit.name == name) size = std::min(size, limit.room);
+  }
   return real_.read(fd, buffer, size);
 }
 

@@ -28,6 +28,8 @@ class TestFileSystem : public FileSystem {
   // Lets writes to `name` store `room` more bytes in all, then fails them
   // with ENOSPC, the way a full disk does (a short write first).
   void limit_space(const std::string& name, std::size_t room);
+  // Lets each read of `name` move at most `size` bytes, as a pipe may.
+  void limit_reads(const std::string& name, std::size_t size) { read_limits_.push_back(Space{name, size}); }
 
   using FileSystem::open;
   int open(int directory, const char* name, int flags, mode_t mode) override;
@@ -74,6 +76,7 @@ class TestFileSystem : public FileSystem {
   std::vector<Fault> faults_;
   std::vector<std::string> terminals_;
   std::vector<Space> spaces_;
+  std::vector<Space> read_limits_;
   std::vector<std::string> log_;
 };
 

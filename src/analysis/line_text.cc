@@ -1,0 +1,84 @@
+#include "analysis/line_text.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "analysis/card_image.h"
+
+namespace unitsplit {
+
+namespace {
+
+constexpr char kTab = '\t';
+constexpr std::size_t kLabelWidth = 6;
+constexpr std::size_t kStatementWidth = kCardWidth - kLabelWidth;
+
+char column(std::string_view text, std::size_t index) { return index < text.size() ? text[index] : kBlank; }
+
+// The label field as the card has it: up to its first TAB, if any.
+std::size_t label_length(std::string_view text) {
+  const std::size_t n = text.size() < kLabelWidth ? text.size() : kLabelWidth;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (text[i] == kTab) return i;
+  }
+  return kLabelWidth;
+}
+
+// Where the statement field begins in the text: after the label field, or
+// after the TAB that ends it early.
+std::size_t statement_start(std::size_t label) { return label == kLabelWidth ? kLabelWidth : label + 1; }
+
+constexpr char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
+
+}  // namespace
+
+// The same order of rules as classify_line, on the card columns 1 to 7.
+LineClass classify_text(std::string_view text) {
+  const std::size_t label = label_length(text);
+  const char first = label > 0 ? column(text, 0) : kBlank;
+  if (first == 'C' || first == 'c' || first == '*' || first == '$') return LineClass::Comment;
+  if (text.substr(0, label).find('!') != std::string_view::npos) return LineClass::Comment;
+  if (column(text, statement_start(label)) == kBlank) return LineClass::BlankColumn7;
+  const char mark = label == kLabelWidth ? column(text, 5) : kBlank;
+  if (mark == kBlank || mark == '0') return LineClass::Initial;
+  return LineClass::Continuation;
+}
+
+bool is_end_text(std::string_view text) {
+  const std::size_t start = statement_start(label_length(text));
+  if (start >= text.size()) return false;  // a blank statement field
+  const std::string_view statement = text.substr(start, kStatementWidth);
+  constexpr std::string_view kEnd = "END";
+  std::size_t matched = 0;
+  for (char c : statement) {
+    if (c == kBlank) continue;
+    if (matched == kEnd.size() || to_upper(c) != kEnd[matched]) return false;
+    ++matched;
+  }
+  return matched == kEnd.size();
+}
+
+bool may_be_end_line(std::string_view text) {
+  if (text.size() >= 8) {
+    // The six label columns looked at together for a TAB: a TAB becomes a
+    // zero byte, and the word has a high bit set below each zero byte.
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080;
+    constexpr std::uint64_t kLabelBytes =
+        std::endian::native == std::endian::little ? 0x0000FFFFFFFFFFFF : 0xFFFFFFFFFFFF0000;
+    std::uint64_t word;
+    std::memcpy(&word, text.data(), sizeof word);
+    word ^= kOnes * static_cast<unsigned char>(kTab);
+    // A bit may also be set above a zero byte, never without one below it.
+    const bool tab = ((word - kOnes) & ~word & kHighBits & kLabelBytes) != 0;
+    // Without a TAB column 7 begins the statement: an END statement has its
+    // E there, and a line with column 7 blank is no initial line.
+    return tab || to_upper(text[kLabelWidth]) == 'E';
+  }
+  // A short line leaves it to the full test.
+  return true;
+}
+
+}  // namespace unitsplit
