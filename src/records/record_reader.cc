@@ -93,6 +93,8 @@ void RecordReader::take_pending(FieldFill& fill) {
   if (pending_count_ == 0) return;
   std::size_t kept = static_cast<std::size_t>(std::min<std::uint64_t>(pending_count_, kMaxWidth));
   append(fill, pending_.data(), kept);
+  // Bytes counted but not kept lie past any field's width: their text is lost.
+  if (pending_count_ > kept) fill.lost = true;
   pending_count_ = 0;
 }
 

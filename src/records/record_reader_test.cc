@@ -112,6 +112,21 @@ TEST(RecordReader, TellsWhichRecordsLostText) {
   }
 }
 
+// A run of padding longer than any field is kept only as far as a field
+// reaches; the rest is text lost all the same.
+TEST(RecordReader, APaddingRunPastTheWidestFieldLosesText) {
+  for (std::size_t chunk : {1, 5, 16}) {
+    ChunkedInput input(std::string(137, '\0') + "\nX", chunk);
+    BlockRecordReader<16> reader(kSourceRules);
+    reader.attach(&input);
+    std::string field(128, ' ');
+    ASSERT_EQ(reader.read(field.data(), 128), ReadResult::Line);
+    EXPECT_TRUE(reader.lost_text()) << chunk;
+    ASSERT_EQ(reader.read(field.data(), 128), ReadResult::Line);
+    EXPECT_FALSE(reader.lost_text()) << chunk;
+  }
+}
+
 TEST(RecordReader, LongRunsOfPaddingBetweenTextAndEnd) {
   std::string run(1000, '\0');
   EXPECT_EQ(records("AB" + run + "C\nD\n", 7), (std::vector<std::string>{"AB" + std::string(6, '\0'), "D"}));
