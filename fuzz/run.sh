@@ -23,6 +23,8 @@ mkdir "$scratch/tmp"
 export TMPDIR=$scratch/tmp
 
 max_len() { case $1 in analysis) echo 256 ;; run | modern) echo 8192 ;; esac; }
+# The modern target starts from the sample sources of the modern tests.
+seeds() { case $1 in modern) echo "$here/../tests/fixtures/modern" ;; *) echo "$here/corpus/$1" ;; esac; }
 
 show_input() {
   echo "--- input $1 ($(wc -c <"$1") bytes):"
@@ -52,7 +54,7 @@ done
 
 pids=()
 for target in analysis run modern; do
-  cp -r "$here/corpus/$target" "$scratch/$target-corpus"
+  cp -r "$(seeds $target)" "$scratch/$target-corpus"
   "$bin/${target}_fuzz" -max_len="$(max_len $target)" -timeout=10 -rss_limit_mb=2048 \
     -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$scratch/$target-" \
     "$scratch/$target-corpus" >"$scratch/$target.log" 2>&1 &
