@@ -60,14 +60,17 @@ class PipeFedRun {
   void feed(const std::string& bytes) {
     ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
-  // Waits until the run has taken every byte fed, and a moment longer for it
-  // to act on them.
+  // Waits until the run has taken every byte fed and acted on them: it is
+  // back in its read of the FIFO, waiting for more.
   void drain() {
     eventually([&] {
       int left = 0;
       return ::ioctl(fd_, FIONREAD, &left) == 0 && left == 0;
     });
-    std::this_thread::sleep_for(100ms);
+    const std::string wchan = "/proc/" + std::to_string(pid_) + "/wchan";
+    if (!eventually([&] { return read_file(wchan).find("pipe_read") != std::string::npos; })) {
+      std::this_thread::sleep_for(200ms);  // no kernel to ask: give it time
+    }
   }
   // Signals the run and waits for it to end, the FIFO still open: closing
   // it first could hand the run its end of input before the signal.
