@@ -62,12 +62,7 @@ std::optional<RunEnd> ModernSplitter::take_line(std::string_view line) {
   return std::nullopt;
 }
 
-RunEnd ModernSplitter::finish() {
-  if (state_ == SplitState::UnitOpen) console_.show(msg_unit_lines(counters_.unit_lines));
-  console_.show(msg_summary(counters_.lines_read, counters_.units_written));
-  response_.finish();
-  return RunEnd::EndOfInput;
-}
+RunEnd ModernSplitter::finish() { return finish_split(console_, response_, state_, counters_); }
 
 std::optional<RunEnd> ModernSplitter::start_unit(const ModernUnitName& name) {
   if (selection_ != nullptr && !selection_->wants(name.view())) {

@@ -33,14 +33,15 @@ std::optional<RunEnd> Splitter::take_line() {
   return std::nullopt;
 }
 
-RunEnd Splitter::finish() {
-  // A unit without END is complete as it stands; lines held after the last
-  // unit belong to none and are dropped.
-  if (state_ == SplitState::UnitOpen) console_.show(msg_unit_lines(counters_.unit_lines));
-  console_.show(msg_summary(counters_.lines_read, counters_.units_written));
-  response_.finish();
+RunEnd finish_split(Console& console, ResponseFile& response, SplitState state, const RunCounters& counters) {
+  if (state == SplitState::UnitOpen) console.show(msg_unit_lines(counters.unit_lines));
+  console.show(msg_summary(counters.lines_read, counters.units_written));
+  response.finish();
   return RunEnd::EndOfInput;
 }
+
+// Lines held after the last unit belong to none and are dropped.
+RunEnd Splitter::finish() { return finish_split(console_, response_, state_, counters_); }
 
 std::optional<RunEnd> Splitter::start_unit(const UnitName& name) {
   if (selection_ != nullptr && !selection_->wants(trimmed_view(name))) {

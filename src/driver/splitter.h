@@ -29,6 +29,11 @@ struct RunCounters {
   std::int64_t unit_lines = 0;
 };
 
+// The end-of-input steps of either split: a unit without END is complete as
+// it stands and its console line is ended; then the summary and the end of
+// LIB.CMD.
+RunEnd finish_split(Console& console, ResponseFile& response, SplitState state, const RunCounters& counters);
+
 class Splitter {
  public:
   Splitter(Console& console, UnitFiles& units, ResponseFile& response)
