@@ -99,10 +99,9 @@ void RecordReader::take_pending(FieldFill& fill) {
 }
 
 void RecordReader::hold_pending(const char* bytes, std::size_t size) {
-  for (std::size_t i = 0; i < size && pending_count_ < kMaxWidth; ++i) {
-    pending_[pending_count_++] = bytes[i];
-  }
-  if (pending_count_ >= kMaxWidth) pending_count_ += size;  // counted, not kept
+  std::size_t i = 0;
+  for (; i < size && pending_count_ < kMaxWidth; ++i) pending_[pending_count_++] = bytes[i];
+  pending_count_ += size - i;  // counted, not kept
 }
 
 bool RecordReader::read_in_place(RecordInPlace& record) {

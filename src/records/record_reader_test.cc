@@ -116,14 +116,15 @@ TEST(RecordReader, TellsWhichRecordsLostText) {
 // reaches; the rest is text lost all the same.
 TEST(RecordReader, APaddingRunPastTheWidestFieldLosesText) {
   for (std::size_t chunk : {1, 5, 16}) {
-    ChunkedInput input(std::string(137, '\0') + "\nX", chunk);
+    // 128 bytes of padding fill the field exactly; one more is lost.
+    ChunkedInput input(std::string(128, '\0') + "\n" + std::string(129, '\0') + "\nX", chunk);
     BlockRecordReader<16> reader(kSourceRules);
     reader.attach(&input);
     std::string field(128, ' ');
-    ASSERT_EQ(reader.read(field.data(), 128), ReadResult::Line);
-    EXPECT_TRUE(reader.lost_text()) << chunk;
-    ASSERT_EQ(reader.read(field.data(), 128), ReadResult::Line);
-    EXPECT_FALSE(reader.lost_text()) << chunk;
+    for (bool lost : {false, true, false}) {
+      ASSERT_EQ(reader.read(field.data(), 128), ReadResult::Line);
+      EXPECT_EQ(reader.lost_text(), lost) << chunk;
+    }
   }
 }
 
