@@ -116,6 +116,11 @@ struct RunParts {
   UnitSelection* selection = nullptr;
 };
 
+// A signal asks the run to end: it ends as a failure, which names the signal.
+void end_if_interrupted(const Files& files) {
+  if (pending_signal() != 0) fail(Operation::Read, files.source().name().view(), EINTR);
+}
+
 // The modern rules read whole lines, hold them in a scratch file past a
 // fixed arena, and split by the modern scanner.
 RunEnd split_modern(RunParts& run, FileSystem& fs, const Options& options, const SourceName& name) {
@@ -130,14 +135,14 @@ RunEnd split_modern(RunParts& run, FileSystem& fs, const Options& options, const
   splitter.select(run.selection);
   const std::string_view source = run.files.source().name().view();
   for (;;) {
-    if (pending_signal() != 0) fail(Operation::Read, source, EINTR);
+    end_if_interrupted(run.files);
     if (auto end = splitter.check_room()) return *end;
     std::string_view line;
     switch (reader->read(line)) {
       case WholeLineReader::Result::Line:
         break;
       case WholeLineReader::Result::EndOfInput:
-        if (pending_signal() != 0) fail(Operation::Read, source, EINTR);
+        end_if_interrupted(run.files);
         return splitter.finish();
       case WholeLineReader::Result::Failure:
         fail(Operation::Read, source, reader->error());
@@ -155,11 +160,11 @@ RunEnd split(RunParts& run, FileSystem& fs, const Options& options) {
   if (options.modern) return split_modern(run, fs, options, *name);
   for (;;) {
     run.splitter.take_lines_in_place(run.files);
-    if (pending_signal() != 0) fail(Operation::Read, "the source", EINTR);
+    end_if_interrupted(run.files);
     if (auto end = run.splitter.check_room()) return *end;
     if (!run.files.read_source_line(run.splitter.next_slot())) {
       // A signal that came with the end of a slow source still ends the run.
-      if (pending_signal() != 0) fail(Operation::Read, "the source", EINTR);
+      end_if_interrupted(run.files);
       return run.splitter.finish();
     }
     if (auto end = run.splitter.take_line()) return *end;

@@ -4,8 +4,6 @@
 
 namespace unitsplit {
 
-// A name that would lead out of the working directory is never looked up:
-// its creation is refused instead.
 // Names open in this run and device names are answered in memory; a name
 // that would lead out of the output directory is never looked up: its
 // creation is refused instead.

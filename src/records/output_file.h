@@ -69,7 +69,8 @@ class OutputFile {
     }
     write_line(std::string_view(text, size));
   }
-  // Bytes written unchanged, not counted as a line: the console's.
+  // Bytes written unchanged, not counted as lines: the console's records, and
+  // held lines that are records already.
   void write_bytes(std::string_view bytes) { append(bytes); }
 
   // Writes the buffered text out, or ends the run.
