@@ -22,7 +22,7 @@
 
 #include "driver/run.h"
 #include "finding.h"
-#include "records/test_console.h"
+#include "testing/test_console.h"
 
 namespace unitsplit::fuzz {
 namespace {

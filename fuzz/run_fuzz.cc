@@ -34,7 +34,7 @@
 #include "driver/run.h"
 #include "finding.h"
 #include "line_model.h"
-#include "records/test_console.h"
+#include "testing/test_console.h"
 
 namespace unitsplit::fuzz {
 namespace {

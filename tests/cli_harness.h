@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "records/temp_directory.h"
+#include "testing/temp_directory.h"
 
 namespace cli {
 

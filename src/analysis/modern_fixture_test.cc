@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/modern_units_for_test.h"
+#include "testing/modern_units.h"
 #include "analysis/source_form.h"
 
 namespace unitsplit {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/modern_units_for_test.h"
+#include "testing/modern_units.h"
 
 namespace unitsplit {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "driver/start_run.h"
-#include "records/test_console.h"
-#include "records/test_file_system.h"
+#include "testing/test_console.h"
+#include "testing/test_file_system.h"
 
 namespace unitsplit {
 namespace {

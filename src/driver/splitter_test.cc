@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "records/test_run.h"
+#include "testing/test_run.h"
 
 namespace unitsplit {
 namespace {

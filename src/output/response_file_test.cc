@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "records/test_run.h"
+#include "testing/test_run.h"
 
 namespace unitsplit {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "records/test_run.h"
+#include "testing/test_run.h"
 
 namespace unitsplit {
 namespace {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "records/test_run.h"
+#include "testing/test_run.h"
 
 namespace unitsplit {
 namespace {

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "records/test_run.h"
+#include "testing/test_run.h"
 
 namespace unitsplit {
 namespace {

@@ -1,4 +1,4 @@
-#include "records/test_file_system.h"
+#include "testing/test_file_system.h"
 
 #include <fcntl.h>
 #include <unistd.h>

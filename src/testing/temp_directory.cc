@@ -1,4 +1,4 @@
-#include "records/temp_directory.h"
+#include "testing/temp_directory.h"
 
 #include <dirent.h>
 #include <fcntl.h>

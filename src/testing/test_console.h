@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "records/test_file_system.h"
+#include "testing/test_file_system.h"
 #include "records/console.h"
 
 namespace unitsplit {

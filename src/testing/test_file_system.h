@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "records/file_system.h"
-#include "records/temp_directory.h"
+#include "testing/temp_directory.h"
 
 namespace unitsplit {
 

@@ -5,7 +5,7 @@
 #include "records/console.h"
 #include "records/files.h"
 #include "records/stop.h"
-#include "records/test_console.h"
+#include "testing/test_console.h"
 
 namespace unitsplit {
 
