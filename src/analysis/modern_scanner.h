@@ -7,20 +7,10 @@
 #include "analysis/disabled_lines.h"
 #include "analysis/modern_statement.h"
 #include "analysis/source_form.h"
+#include "analysis/split_rules.h"
 #include "analysis/unit_nesting.h"
 
 namespace unitsplit {
-
-struct LineVerdict {
-  // The lines taken since the last unit ended, this one included, begin a
-  // unit: its kind and name (upper case; "MAIN" without a PROGRAM statement).
-  bool starts_unit = false;
-  UnitKind kind = UnitKind::MainProgram;
-  ModernUnitName name;
-  // This line is the last of the open unit. Both flags on one line mean a
-  // unit that starts and ends there.
-  bool ends_unit = false;
-};
 
 class ModernScanner {
  public:
@@ -52,8 +42,7 @@ class ModernScanner {
   // A unit that began after another's END on the same line: that line went
   // with the first unit, so this one is reported on the next line.
   bool pending_start_ = false;
-  UnitKind pending_kind_ = UnitKind::MainProgram;
-  ModernUnitName pending_name_;
+  WholeName pending_name_;
 };
 
 }  // namespace unitsplit

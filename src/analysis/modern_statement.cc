@@ -52,13 +52,6 @@ std::string_view StatementText::text() const {
   return t;
 }
 
-ModernUnitName make_modern_name(std::string_view text) {
-  ModernUnitName name;
-  name.length = static_cast<std::uint8_t>(std::min(text.size(), kModernNameLength));
-  std::copy_n(text.begin(), name.length, name.chars.begin());
-  return name;
-}
-
 namespace {
 
 // Reads a statement text from left to right. In free form a keyword must not
@@ -90,11 +83,11 @@ class Cursor {
   bool joined(std::string_view word) { return match(word, false); }
 
   // A name: a letter, then letters, digits, "_" or "$".
-  bool name(ModernUnitName& out) {
+  bool name(WholeName& out) {
     if (!is_letter(peek())) return false;
     const std::size_t start = at_;
     while (at_ < text_.size() && is_name_char(text_[at_])) ++at_;
-    out = make_modern_name(text_.substr(start, at_ - start));
+    out = make_whole_name(text_.substr(start, at_ - start));
     return true;
   }
   // A parenthesised group; one cut off by the buffer's end counts.
@@ -195,13 +188,13 @@ Statement header(UnitKind kind, std::string_view name) {
   Statement s;
   s.role = StatementRole::Header;
   s.unit_kind = kind;
-  s.name = make_modern_name(name);
+  s.name = make_whole_name(name);
   return s;
 }
 
 // PROGRAM [name], MODULE name, SUBMODULE (parent) name, BLOCK DATA [name].
 bool top_level_header(Cursor& c, Statement& s) {
-  ModernUnitName name;
+  WholeName name;
   if (c.keyword("PROGRAM")) {
     const bool named = c.name(name);
     if (!c.at_end()) return false;
@@ -230,7 +223,7 @@ bool top_level_header(Cursor& c, Statement& s) {
 
 // MODULE PROCEDURE name, the body of a procedure declared in an interface.
 bool separate_procedure(Cursor& c, Statement& s) {
-  ModernUnitName name;
+  WholeName name;
   if (!c.keyword("MODULE") || !c.keyword("PROCEDURE")) return false;
   if (!c.name(name) || !c.at_end()) return false;
   s = header(UnitKind::SeparateProcedure, name.view());
@@ -245,7 +238,7 @@ constexpr std::string_view kUnitEndWords[] = {
 StatementRole end_role(Cursor& c) {
   if (c.at_end()) return StatementRole::End;
   if (c.keyword("INTERFACE")) return StatementRole::EndInterface;
-  ModernUnitName name;
+  WholeName name;
   if (c.keyword("TYPE")) {
     c.name(name);
     return c.at_end() ? StatementRole::EndType : StatementRole::Other;
@@ -271,7 +264,7 @@ bool type_definition(Cursor& c) {
   const std::size_t before = c.mark();
   if (c.keyword("IS") && c.peek() == '(') return false;
   c.back_to(before);
-  ModernUnitName name;
+  WholeName name;
   if (!c.name(name)) return false;
   return c.at_end() || c.peek() == '(';
 }

@@ -8,14 +8,13 @@
 #include <string_view>
 
 #include "analysis/source_form.h"
+#include "analysis/whole_name.h"
 
 namespace unitsplit {
 
 // Longer statements keep their first characters only: every header keyword
 // and name stands long before this, and the rest is summed up by flags.
 constexpr std::size_t kStatementTextWidth = 512;
-// The longest name the language allows.
-constexpr std::size_t kModernNameLength = 63;
 
 // The upper-cased text of a statement: a character constant becomes one
 // apostrophe, leading label digits are dropped and, in free form, each run of
@@ -59,15 +58,6 @@ enum class UnitKind {
   SeparateProcedure,  // MODULE PROCEDURE name: only ever nested
 };
 
-struct ModernUnitName {
-  std::array<char, kModernNameLength> chars{};
-  std::uint8_t length = 0;
-
-  std::string_view view() const { return {chars.data(), length}; }
-};
-
-ModernUnitName make_modern_name(std::string_view text);
-
 enum class StatementRole {
   Other,
   Header,        // opens a unit or a procedure: see unit_kind and name
@@ -82,7 +72,7 @@ enum class StatementRole {
 struct Statement {
   StatementRole role = StatementRole::Other;
   UnitKind unit_kind = UnitKind::MainProgram;
-  ModernUnitName name;
+  WholeName name;
 };
 
 // `at_top_level` is true when no unit is open: only there PROGRAM, MODULE,

@@ -98,7 +98,7 @@ std::string_view name_in_window(const StatementImage& s, int column,
   return window.substr(0, window.find('('));
 }
 
-UnitName named(std::string_view text) { return make_field<kUnitNameWidth>(text); }
+UnitName named(std::string_view text) { return make_field<kMaxNameLength>(text); }
 
 UnitName name_by_row(const StatementImage& s, const HeaderPattern& row) {
   const int column = name_column(s, row);

@@ -8,8 +8,7 @@ namespace unitsplit {
 // A unit's name from column 1: at most 8 characters, blank-filled, maybe
 // all blank.
 constexpr std::size_t kMaxNameLength = 8;
-constexpr std::size_t kUnitNameWidth = kMaxNameLength;
-using UnitName = Field<kUnitNameWidth>;
+using UnitName = Field<kMaxNameLength>;
 
 UnitName name_unit(const StatementImage& statement);
 

@@ -17,7 +17,7 @@ std::string name_of(std::string_view statement) {
 }
 
 std::string unit_name(std::string_view name) {
-  return std::string(view(make_field<kUnitNameWidth>(name)));
+  return std::string(view(make_field<kMaxNameLength>(name)));
 }
 
 struct NameCase {

@@ -1,8 +1,11 @@
 #include "driver/options.h"
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <string_view>
+
+#include "records/messages.h"
 
 namespace unitsplit {
 
@@ -50,26 +53,27 @@ std::string upper_case(std::string_view text) {
   return s;
 }
 
-CommandLine usage_error(std::string text) {
+CommandLine usage_error(UsageProblem problem, std::string_view subject = {}) {
   CommandLine line;
   line.request = Request::UsageError;
-  line.error = "unitsplit: " + std::move(text) + "; see 'unitsplit --help'";
+  line.error = msg_usage_error(problem, subject).view();
   return line;
 }
 
-// Takes the option's value into `options`; false when it is no good.
-bool take(Option option, std::string_view value, Options& options, std::string& why) {
+// Takes the option's value into `options`; false when it is no good, with
+// what is wrong in `why`.
+bool take(Option option, std::string_view value, Options& options, UsageProblem& why) {
   switch (option) {
     case Option::Only:
       if (value.empty()) {
-        why = "--only needs a unit name";
+        why = UsageProblem::NoUnitName;
         return false;
       }
       options.only.push_back(upper_case(value));
       return true;
     case Option::Directory:
       if (value.empty()) {
-        why = "--directory needs a directory";
+        why = UsageProblem::NoDirectory;
         return false;
       }
       options.directory = value.data();
@@ -114,14 +118,12 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     bool ambiguous = false;
     const OptionName* option = name.empty() ? nullptr : find_option(name, ambiguous);
     if (option == nullptr) {
-      if (ambiguous) return usage_error("option '" + std::string(arg) + "' is ambiguous");
-      return usage_error("unknown option '" + std::string(arg) + "' (a file of that name is reached as ./" +
-                         std::string(arg) + ")");
+      return usage_error(ambiguous ? UsageProblem::AmbiguousOption : UsageProblem::UnknownOption, arg);
     }
     if (option->option == Option::Help) line.request = Request::Help;
     if (option->option == Option::Version && line.request != Request::Help) line.request = Request::Version;
     if (!option->takes_value && has_value) {
-      return usage_error("option '--" + std::string(option->name) + "' takes no value");
+      return usage_error(UsageProblem::TakesNoValue, option->name);
     }
     std::string_view value;
     if (option->takes_value) {
@@ -130,15 +132,15 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
       } else if (i + 1 < argc) {
         value = argv[++i];
       } else {
-        return usage_error("option '--" + std::string(option->name) + "' needs a value");
+        return usage_error(UsageProblem::NeedsValue, option->name);
       }
     }
-    std::string why;
+    UsageProblem why{};
     if (!take(option->option, value, line.options, why)) return usage_error(why);
   }
   if (i < argc) line.options.file = argv[i];
   if (line.request == Request::Run && (line.options.free_form || line.options.fixed_form) && !line.options.modern) {
-    return usage_error(std::string(line.options.free_form ? "--free-form" : "--fixed-form") + " goes with --modern");
+    return usage_error(UsageProblem::NeedsModern, line.options.free_form ? "free-form" : "fixed-form");
   }
   return line;
 }

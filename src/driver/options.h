@@ -24,7 +24,7 @@ enum class Request { Run, Help, Version, UsageError };
 struct CommandLine {
   Request request = Request::Run;
   Options options;
-  std::string error;  // for a usage error: one line, without its line end
+  std::string error;  // for a usage error: the report, with its line end
 };
 
 CommandLine parse_command_line(int argc, const char* const* argv);

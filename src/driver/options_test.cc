@@ -74,7 +74,7 @@ TEST(CommandLine, UsageErrors) {
   for (const Case& c : cases) {
     CommandLine line = parse(c.args);
     EXPECT_EQ(line.request, Request::UsageError) << c.args[0];
-    EXPECT_EQ(line.error, c.error);
+    EXPECT_EQ(line.error, std::string(c.error) + "\n");
   }
 }
 

@@ -7,9 +7,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
+#include "analysis/card_rules.h"
+#include "analysis/modern_rules.h"
 #include "analysis/source_form.h"
-#include "driver/modern_splitter.h"
 #include "driver/options.h"
 #include "driver/run_end.h"
 #include "driver/splitter.h"
@@ -20,9 +22,9 @@
 #include "records/dry_run_file_system.h"
 #include "records/failure.h"
 #include "records/files.h"
-#include "records/held_lines.h"
 #include "records/interrupt.h"
-#include "records/whole_line_reader.h"
+#include "records/line_buffer.h"
+#include "records/messages.h"
 #include "records/stop.h"
 
 namespace unitsplit {
@@ -79,9 +81,6 @@ constexpr std::string_view kUsage =
     "\n"
     "See 'man unitsplit' for the details.\n";
 
-constexpr int kUsageStatus = 2;
-constexpr int kIncompleteStatus = 3;
-
 // Writes all of `text` to a descriptor: 0, or the errno of the failure.
 int write_all(FileSystem& fs, int fd, std::string_view text) {
   while (!text.empty()) {
@@ -93,166 +92,127 @@ int write_all(FileSystem& fs, int fd, std::string_view text) {
 }
 
 // --help and --version answer on standard output and touch no file.
-int answer_option(std::string_view text, FileSystem& fs, const ConsoleDescriptors& console) {
+ExitStatus answer_option(std::string_view text, FileSystem& fs, const ConsoleDescriptors& console) {
   const int error = write_all(fs, console.output, text);
-  if (error == 0) return 0;
-  std::string report = "unitsplit: cannot write standard output: ";
-  report += std::strerror(error);
-  report += '\n';
-  write_all(fs, console.error, report);
-  return 1;
+  if (error == 0) return ExitStatus::Split;
+  write_all(fs, console.error, msg_cannot_write_standard_output(std::strerror(error)).view());
+  return ExitStatus::Failure;
 }
 
 // Everything a run works with, set up once: no storage is taken per line.
 struct RunParts {
   RunParts(FileSystem& fs, ConsoleDescriptors descriptors)
-      : console(fs, descriptors), files(fs), units(files), response(files), splitter(console, units, response) {}
+      : console(fs, descriptors), files(fs), units(files), response(files), held(fs, files) {}
 
   Console console;
   Files files;
   UnitFiles units;
   ResponseFile response;
-  Splitter splitter;
-  UnitSelection* selection = nullptr;
+  LineBuffer held;
 };
 
-// A signal asks the run to end: it ends as a failure, which names the signal.
-void end_if_interrupted(const Files& files) {
-  if (pending_signal() != 0) fail(Operation::Read, files.source().name().view(), EINTR);
-}
+// The rules of the run and the reading rule they need: the card rules, or
+// with --modern the modern rules in the form asked for or that the source's
+// name tells.
+struct ChosenRules {
+  ChosenRules(const Options& options, std::string_view source_name) {
+    if (!options.modern) {
+      rules.emplace<CardRules>();
+      return;
+    }
+    const SourceForm form = options.free_form    ? SourceForm::Free
+                            : options.fixed_form ? SourceForm::Fixed
+                                                 : form_for_name(source_name);
+    rules.emplace<ModernRules>(form);
+    line_rule = LineRule::Whole;
+  }
+  SplitRules& get() {
+    return std::visit([](auto& r) -> SplitRules& { return r; }, rules);
+  }
 
-// The modern rules read whole lines, hold them in a scratch file past a
-// fixed arena, and split by the modern scanner.
-RunEnd split_modern(RunParts& run, FileSystem& fs, const Options& options, const SourceName& name) {
-  const SourceForm form = options.free_form    ? SourceForm::Free
-                          : options.fixed_form ? SourceForm::Fixed
-                                               : form_for_name(name.view());
-  auto reader = std::make_unique<WholeLineReader>();
-  DescriptorSource bytes(&fs, run.files.source().fd());
-  reader->attach(&bytes);
-  HeldLines held(fs, run.files.output_directory());
-  ModernSplitter splitter(run.console, run.units, run.response, held, form);
-  splitter.select(run.selection);
-  const std::string_view source = run.files.source().name().view();
+  std::variant<CardRules, ModernRules> rules;
+  LineRule line_rule = LineRule::Cards;
+};
+
+// One turn a line: the room check, the read, the line to the splitter. A
+// signal that asks the run to end is looked at every turn, and once more
+// when a slow source ends.
+RunEnd split_lines(Files& files, Splitter& splitter) {
   for (;;) {
-    end_if_interrupted(run.files);
+    if (pending_signal() != 0) return RunEnd::Interrupted;
     if (auto end = splitter.check_room()) return *end;
     std::string_view line;
-    switch (reader->read(line)) {
-      case WholeLineReader::Result::Line:
-        break;
-      case WholeLineReader::Result::EndOfInput:
-        end_if_interrupted(run.files);
-        return splitter.finish();
-      case WholeLineReader::Result::Failure:
-        fail(Operation::Read, source, reader->error());
-      case WholeLineReader::Result::TooLong:
-        fail(Operation::Read, source, "a line is longer than 1048576 bytes");
-    }
+    if (!files.read_source_line(line)) return pending_signal() != 0 ? RunEnd::Interrupted : splitter.finish();
     if (auto end = splitter.take_line(line)) return *end;
   }
 }
 
-RunEnd split(RunParts& run, FileSystem& fs, const Options& options) {
+RunEnd split(RunParts& run, const Options& options, UnitSelection& selection) {
   if (options.directory != nullptr) run.files.open_output_directory(options.directory);
-  const std::optional<SourceName> name = start_run(options.file, run.console, run.files, run.response);
+  const bool modern = options.modern;
+  const std::optional<SourceName> name =
+      start_run(options.file, modern ? LineRule::Whole : LineRule::Cards, run.console, run.files, run.response);
   if (!name) return RunEnd::BlankName;
-  if (options.modern) return split_modern(run, fs, options, *name);
-  for (;;) {
-    run.splitter.take_lines_in_place(run.files);
-    end_if_interrupted(run.files);
-    if (auto end = run.splitter.check_room()) return *end;
-    if (!run.files.read_source_line(run.splitter.next_slot())) {
-      // A signal that came with the end of a slow source still ends the run.
-      end_if_interrupted(run.files);
-      return run.splitter.finish();
-    }
-    if (auto end = run.splitter.take_line()) return *end;
-  }
-}
-
-std::optional<std::string_view> stop_text(RunEnd end) {
-  switch (end) {
-    case RunEnd::EndOfInput:
-      return stop_end_of_file;
-    case RunEnd::BlankName:
-      return stop_blank_name;
-    case RunEnd::TooManyLeading:
-    case RunEnd::TooManyConflicts:
-      break;
-  }
-  return std::nullopt;  // the limits have shown their message already
-}
-
-// A stop at a limit leaves the rest of the source unsplit: a script must be
-// able to tell.
-int exit_status(RunEnd end) {
-  switch (end) {
-    case RunEnd::EndOfInput:
-    case RunEnd::BlankName:
-      return 0;
-    case RunEnd::TooManyLeading:
-    case RunEnd::TooManyConflicts:
-      break;
-  }
-  return kIncompleteStatus;
+  ChosenRules rules(options, name->view());
+  Splitter splitter(run.console, run.units, run.response, run.held, rules.get());
+  splitter.select(&selection);
+  return split_lines(run.files, splitter);
 }
 
 // Text the reading rule dropped is told, not lost without a word: the split
 // itself stands as it is.
 void warn_of_lines_cut(Console& console, const SourceFile& source) {
   if (source.lines_cut() == 0) return;
-  char text[160];
-  int n = std::snprintf(text, sizeof text,
-                        "unitsplit: warning: %lld line%s lost text past column 128 or after a CR; the first is line %lld\r\n",
-                        static_cast<long long>(source.lines_cut()), source.lines_cut() == 1 ? "" : "s",
-                        static_cast<long long>(source.first_line_cut()));
-  console.write_error(std::string_view(text, static_cast<std::size_t>(n)));
+  console.write_error(msg_lines_cut(source.lines_cut(), source.first_line_cut()).view());
 }
 
 // A name asked for with --only that no unit had leaves the split incomplete.
 bool report_unmatched(Console& console, const UnitSelection& selection) {
   const std::vector<std::string> missing = selection.unmatched();
-  for (const std::string& name : missing) {
-    console.write_error("unitsplit: no unit named ");
-    console.write_error(name);
-    console.write_error("\r\n");
-  }
+  for (const std::string& name : missing) console.write_error(msg_no_unit_named(name).view());
   return missing.empty();
 }
 
-int run_split(FileSystem& fs, ConsoleDescriptors descriptors, const Options& options) {
-  auto run = std::make_unique<RunParts>(fs, descriptors);
-  UnitSelection selection(options.only);
-  run->selection = &selection;
-  run->splitter.select(&selection);
-  return guarded(run->console, run->files, [&] {
-    const RunEnd end = split(*run, fs, options);
-    stop_run(run->console, run->files, stop_text(end));
-    if (end != RunEnd::EndOfInput) return exit_status(end);
-    warn_of_lines_cut(run->console, run->files.source());
-    return report_unmatched(run->console, selection) ? 0 : kIncompleteStatus;
-  });
+// How the run ended, told on the console and the error output, with every
+// file closed; and the exit status that says it.
+ExitStatus end_run(RunParts& run, RunEnd end, const UnitSelection& selection) {
+  if (end == RunEnd::Interrupted) {
+    report_interrupt(run.console, run.files, pending_signal());
+    return exit_status(end);
+  }
+  stop_run(run.console, run.files, stop_text(end));
+  if (end != RunEnd::EndOfInput) return exit_status(end);
+  warn_of_lines_cut(run.console, run.files.source());
+  return report_unmatched(run.console, selection) ? ExitStatus::Split : ExitStatus::Incomplete;
 }
 
-}  // namespace
+ExitStatus run_split(FileSystem& fs, ConsoleDescriptors descriptors, const Options& options) {
+  auto run = std::make_unique<RunParts>(fs, descriptors);
+  UnitSelection selection(options.only);
+  return guarded(run->console, run->files, [&] { return end_run(*run, split(*run, options, selection), selection); });
+}
 
-int run_unitsplit(int argc, const char* const* argv, FileSystem& fs, ConsoleDescriptors console) {
-  const CommandLine line = parse_command_line(argc, argv);
+ExitStatus run_with(FileSystem& fs, ConsoleDescriptors console, const CommandLine& line) {
   switch (line.request) {
     case Request::Help:
       return answer_option(kUsage, fs, console);
     case Request::Version:
       return answer_option("unitsplit " UNITSPLIT_VERSION "\n", fs, console);
     case Request::UsageError:
-      write_all(fs, console.error, line.error + "\n");
-      return kUsageStatus;
+      write_all(fs, console.error, line.error);
+      return ExitStatus::Usage;
     case Request::Run:
       break;
   }
   if (!line.options.dry_run) return run_split(fs, console, line.options);
   DryRunFileSystem dry(fs);
   return run_split(dry, console, line.options);
+}
+
+}  // namespace
+
+int run_unitsplit(int argc, const char* const* argv, FileSystem& fs, ConsoleDescriptors console) {
+  return exit_code(run_with(fs, console, parse_command_line(argc, argv)));
 }
 
 }  // namespace unitsplit

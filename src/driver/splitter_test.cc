@@ -3,35 +3,61 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "analysis/card_rules.h"
+#include "analysis/modern_rules.h"
+#include "records/line_buffer.h"
 #include "testing/test_run.h"
 
 namespace unitsplit {
 namespace {
 
-// A splitter over a fresh directory, fed one line at a time.
-class SplitterTest : public ::testing::Test {
+// The two rule sets, for the tests that hold under both.
+enum class Rules { Cards, Modern };
+
+std::unique_ptr<SplitRules> make_rules(Rules rules) {
+  if (rules == Rules::Cards) return std::make_unique<CardRules>();
+  return std::make_unique<ModernRules>(SourceForm::Fixed);
+}
+
+LineRule line_rule(Rules rules) { return rules == Rules::Cards ? LineRule::Cards : LineRule::Whole; }
+
+std::string rules_name(const ::testing::TestParamInfo<Rules>& info) {
+  return info.param == Rules::Cards ? "Cards" : "Modern";
+}
+
+// A splitter over a fresh directory, fed one line at a time, under either
+// rule set.
+class SplitterTest : public ::testing::TestWithParam<Rules> {
  protected:
   SplitterTest() { response.open(); }
 
   std::optional<RunEnd> feed(const std::string& text) {
     if (auto end = splitter.check_room()) return end;
-    assign(splitter.next_slot(), text);
-    return splitter.take_line();
+    // A line as the source gives it: 128 bytes readable from its start.
+    line = text;
+    line.resize(std::max<std::size_t>(text.size(), kSourceLineWidth), ' ');
+    return splitter.take_line(std::string_view(line).substr(0, text.size()));
   }
 
   TestConsole test;
   TestRun run{test};
   UnitFiles units{run.files};
   ResponseFile response{run.files};
-  Splitter splitter{run.console, units, response};
+  LineBuffer held{test.fs, run.files};
+  std::unique_ptr<SplitRules> rules = make_rules(GetParam());
+  Splitter splitter{run.console, units, response, held, *rules};
+  std::string line;
 };
 
-TEST_F(SplitterTest, TheRoadOfSevenLines) {
+INSTANTIATE_TEST_SUITE_P(BothRuleSets, SplitterTest, ::testing::Values(Rules::Cards, Rules::Modern), rules_name);
+
+TEST_P(SplitterTest, TheRoadOfSevenLines) {
   struct Turn {
     std::string text;
     SplitState state;
@@ -60,20 +86,45 @@ TEST_F(SplitterTest, TheRoadOfSevenLines) {
   EXPECT_EQ(test.work.read_file("S.FOR"), "C     A COMMENT\r\n      SUBROUTINE S(X)\r\n      END\r\n");
 }
 
-TEST_F(SplitterTest, TheRoomCheckComesBeforeTheRead) {
-  for (int i = 1; i < kLineBufferSlots; ++i) ASSERT_EQ(feed("C"), std::nullopt);
+TEST_P(SplitterTest, TheRoomCheckComesBeforeTheRead) {
+  for (int i = 1; i < kMaxHeldLines; ++i) ASSERT_EQ(feed("C"), std::nullopt);
   // The 2000th line may still start a unit.
   EXPECT_EQ(feed("      CALL X"), std::nullopt);
   EXPECT_EQ(splitter.state(), SplitState::UnitOpen);
-  EXPECT_EQ(splitter.counters().unit_lines, kLineBufferSlots);
+  EXPECT_EQ(splitter.counters().unit_lines, kMaxHeldLines);
   EXPECT_EQ(feed("      END"), std::nullopt);
-  for (int i = 0; i < kLineBufferSlots; ++i) ASSERT_EQ(feed("C"), std::nullopt);
+  for (int i = 0; i < kMaxHeldLines; ++i) ASSERT_EQ(feed("C"), std::nullopt);
   EXPECT_EQ(splitter.check_room(), RunEnd::TooManyLeading);
 }
 
-TEST_F(SplitterTest, AUnitWithoutAFreeNameStopsTheRun) {
-  EXPECT_EQ(feed("      SUBROUTINE LINE"), RunEnd::TooManyConflicts);
-  EXPECT_EQ(splitter.counters().units_written, 0);
+TEST_P(SplitterTest, AUnitWithoutAFreeNameStopsTheRun) {
+  // Under the card rules a device name is taken under every extension; the
+  // modern rules look for a device in the name before the last point, so
+  // only LINE.FOR is passed over.
+  if (GetParam() == Rules::Cards) {
+    EXPECT_EQ(feed("      SUBROUTINE LINE"), RunEnd::TooManyConflicts);
+    EXPECT_EQ(splitter.counters().units_written, 0);
+    run.console.flush();
+    EXPECT_EQ(test.output(), " Too many conflicting filenames: LINE.*");
+  } else {
+    EXPECT_EQ(feed("      SUBROUTINE LINE"), std::nullopt);
+    EXPECT_EQ(splitter.counters().units_written, 1);
+    run.console.flush();
+    EXPECT_EQ(test.output(), "    1. Writing LINE.001.FOR");
+  }
+}
+
+TEST_P(SplitterTest, NamesTakenAreNumberedInTurn) {
+  test.work.write_file("S.FOR", "mine");
+  for (const char* expected : {"S.001", "S.002"}) {
+    SCOPED_TRACE(expected);
+    EXPECT_EQ(feed("      SUBROUTINE S"), std::nullopt);
+    EXPECT_EQ(feed("      END"), std::nullopt);
+    // The modern rules keep the extension after the number.
+    const std::string name = std::string(expected) + (GetParam() == Rules::Modern ? ".FOR" : "");
+    EXPECT_EQ(test.work.read_file(name), "      SUBROUTINE S\r\n      END\r\n");
+  }
+  EXPECT_EQ(test.work.read_file("S.FOR"), "mine");
 }
 
 // What a whole split leaves behind.
@@ -91,9 +142,8 @@ void PrintTo(const SplitOutcome& o, std::ostream* out) {
 }
 
 // The loop of a run over SRC.FOR, each read moving at most `read_size`
-// bytes: with the turns of lines in place while a unit is open, or with
-// every line read into a slot.
-SplitOutcome split_source(const std::string& source, std::size_t read_size, bool in_place) {
+// bytes, so that lines fall whole in the reader's block or across its end.
+SplitOutcome split_source(const std::string& source, std::size_t read_size, Rules chosen) {
   TestConsole test;
   test.work.write_file("SRC.FOR", source);
   test.fs.limit_reads("SRC.FOR", read_size);
@@ -102,18 +152,20 @@ SplitOutcome split_source(const std::string& source, std::size_t read_size, bool
     TestRun run{test};
     UnitFiles units{run.files};
     ResponseFile response{run.files};
-    Splitter splitter{run.console, units, response};
-    run.files.open_source("SRC.FOR");
+    LineBuffer held{test.fs, run.files};
+    std::unique_ptr<SplitRules> rules = make_rules(chosen);
+    Splitter splitter{run.console, units, response, held, *rules};
+    run.files.open_source("SRC.FOR", line_rule(chosen));
     response.open();
     response.begin(make_field<kLibraryNameWidth>("SRC.LIB"));
     for (;;) {
-      if (in_place) splitter.take_lines_in_place(run.files);
       if ((outcome.end = splitter.check_room())) break;
-      if (!run.files.read_source_line(splitter.next_slot())) {
+      std::string_view text;
+      if (!run.files.read_source_line(text)) {
         outcome.end = splitter.finish();
         break;
       }
-      if ((outcome.end = splitter.take_line())) break;
+      if ((outcome.end = splitter.take_line(text))) break;
     }
     outcome.lines_cut = run.files.source().lines_cut();
     outcome.first_line_cut = run.files.source().first_line_cut();
@@ -156,19 +208,25 @@ std::string random_source(std::mt19937& random, int lines) {
   return source;
 }
 
-TEST(SplitInPlace, WritesWhatTheSlotsWrite) {
+class SplitAcrossReads : public ::testing::TestWithParam<Rules> {};
+
+INSTANTIATE_TEST_SUITE_P(BothRuleSets, SplitAcrossReads, ::testing::Values(Rules::Cards, Rules::Modern), rules_name);
+
+TEST_P(SplitAcrossReads, TheSizeOfTheReadsChangesNothing) {
+  // Reads of one byte put every line across the end of the block; reads of
+  // 1 MiB put nearly every line whole in it, taken in place.
   std::mt19937 random(5);
   for (int i = 0; i < 60; ++i) {
     const std::string source = random_source(random, 1 + static_cast<int>(random() % 400));
-    for (std::size_t read_size : {std::size_t{1}, std::size_t{37}, std::size_t{4096}, std::size_t{1} << 20}) {
+    const SplitOutcome expected = split_source(source, std::size_t{1} << 20, GetParam());
+    for (std::size_t read_size : {std::size_t{1}, std::size_t{37}, std::size_t{4096}}) {
       if (read_size == 1 && source.size() > 4000) continue;
-      const SplitOutcome expected = split_source(source, read_size, false);
-      ASSERT_EQ(split_source(source, read_size, true), expected) << "source " << i << ", reads of " << read_size;
+      ASSERT_EQ(split_source(source, read_size, GetParam()), expected) << "source " << i << ", reads of " << read_size;
     }
   }
 }
 
-TEST(SplitInPlace, AcrossTheBlocksOfALargeSource) {
+TEST_P(SplitAcrossReads, AcrossTheBlocksOfALargeSource) {
   // Units that run over the end of the reader's block, and a unit as large
   // as several blocks.
   std::mt19937 random(9);
@@ -177,8 +235,9 @@ TEST(SplitInPlace, AcrossTheBlocksOfALargeSource) {
   for (int i = 0; i < 40000; ++i) source += i % 7 ? "      X = X + 1   \r\n" : "C     NO END YET\r\n";
   source += random_source(random, 5000);
   ASSERT_GT(source.size(), std::size_t{1} << 20);
-  EXPECT_EQ(split_source(source, std::size_t{1} << 20, true), split_source(source, std::size_t{1} << 20, false));
-  EXPECT_EQ(split_source(source, 100000, true), split_source(source, 100000, false));
+  const SplitOutcome expected = split_source(source, std::size_t{1} << 20, GetParam());
+  EXPECT_EQ(split_source(source, 100000, GetParam()), expected);
+  EXPECT_EQ(split_source(source, 4093, GetParam()), expected);
 }
 
 }  // namespace

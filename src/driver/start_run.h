@@ -27,8 +27,9 @@ struct SourceName {
 
 // The source name of a run that has begun, or nothing when a blank name was
 // typed and the run must stop. `argument` is FILE from the command line, or
-// null when there was none.
-std::optional<SourceName> start_run(const char* argument, Console& console, Files& files, ResponseFile& response);
+// null when there was none; the source is read by `rule`.
+std::optional<SourceName> start_run(const char* argument, LineRule rule, Console& console, Files& files,
+                                    ResponseFile& response);
 
 // The base of a file name (all before its first point) followed by ".LIB".
 LibraryName make_library_name(std::string_view file_name);

@@ -2,6 +2,13 @@
 
 namespace unitsplit {
 
+namespace {
+
+// The width of an object file name of the card rules, "ABCDEFGH.OBJ".
+constexpr std::size_t kObjectNameWidth = 12;
+
+}  // namespace
+
 void ResponseFile::begin(const LibraryName& library_name) {
   file_.write_text(view(library_name));
   file_.end_line();
@@ -13,7 +20,7 @@ void ResponseFile::add_object(std::string_view object_file_name) {
   file_.end_line();
   file_.write_text("+");
   file_.write_text(object_file_name);
-  for (std::size_t n = object_file_name.size(); n < kUnitFileNameWidth; ++n) file_.write_text(" ");
+  for (std::size_t n = object_file_name.size(); n < kObjectNameWidth; ++n) file_.write_text(" ");
 }
 
 void ResponseFile::finish() {

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "output/unit_file_name.h"
+#include "analysis/unit_file_name.h"
 #include "records/field.h"
 #include "records/files.h"
 #include "records/output_file.h"
@@ -26,7 +26,6 @@ class ResponseFile {
   void open() { files_.replace(file_, kResponseFileName); }
   // The library's name, and the answer that creates it.
   void begin(const LibraryName& library_name);
-  void add_object(const UnitFileName& object_file_name) { add_object(view(object_file_name)); }
   // A name shorter than the 12-character field is blank-filled to it.
   void add_object(std::string_view object_file_name);
   // Ends the list and answers the library manager's last questions.

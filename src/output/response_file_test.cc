@@ -26,7 +26,7 @@ class ResponseFileTest : public ::testing::Test {
 TEST_F(ResponseFileTest, ThreeUnitsGiveSevenLinesOf101Bytes) {
   response.begin(make_field<kLibraryNameWidth>("PROG.LIB"));
   for (const char* object : {"MAIN.OBJ", "SUB1.OBJ", "F2.OBJ"}) {
-    response.add_object(make_field<kUnitFileNameWidth>(object));
+    response.add_object(object);
   }
   response.finish();
   std::string text = written();
@@ -51,7 +51,7 @@ TEST_F(ResponseFileTest, NoUnitGivesFourLinesOf50Bytes) {
 
 TEST_F(ResponseFileTest, AStoppedRunLeavesTheLastLineOpen) {
   response.begin(make_field<kLibraryNameWidth>("A.LIB"));
-  response.add_object(make_field<kUnitFileNameWidth>("ABCDEFGH.OBJ"));
+  response.add_object("ABCDEFGH.OBJ");
   EXPECT_EQ(written(), "A.LIB" + std::string(35, ' ') + "\r\nY  &\r\n+ABCDEFGH.OBJ");
 }
 

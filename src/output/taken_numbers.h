@@ -6,34 +6,37 @@
 //
 // A fixed table, set up once: memory does not grow with the source, however
 // many names collide. A name that finds no room pushes out an older one, which
-// then starts from NAME.FOR again the next time: slower, never another answer.
+// then starts from the plain name again the next time: slower, never another
+// answer.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
-#include "analysis/unit_name.h"
+#include "analysis/whole_name.h"
 
 namespace unitsplit {
 
 class TakenNumbers {
  public:
-  // The number to try first for the name: 0 (NAME.FOR) when none is known.
-  int first_unknown(const UnitName& name) const;
+  // The number to try first for the unit name: 0 (the plain name) when none
+  // is known.
+  int first_unknown(std::string_view name) const;
   // Every number below `number` is taken for the name.
-  void remember(const UnitName& name, int number);
+  void remember(std::string_view name, int number);
 
  private:
-  static constexpr std::size_t kSlots = 4096;  // a power of two
+  static constexpr std::size_t kSlots = 1024;  // a power of two
   static constexpr std::size_t kProbes = 8;    // slots a name may use
 
   struct Slot {
-    UnitName name;
+    WholeName name;
     std::uint16_t number = 0;  // 0: a free slot
   };
 
-  static std::size_t home_of(const UnitName& name);
+  static std::size_t home_of(std::string_view name);
 
   std::array<Slot, kSlots> slots_{};
 };

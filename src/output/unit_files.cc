@@ -18,24 +18,14 @@ bool UnitFiles::create(std::string_view file_name) {
   return !name_held(file_name) && files_.create(file_, file_name);
 }
 
-std::optional<UnitFileName> UnitFiles::open(const UnitName& name) {
-  for (int number = taken_.first_unknown(name); number <= kMaxFileNumber; ++number) {
-    UnitFileName chosen = unit_file_name(name, number);
-    if (!create(view(chosen))) continue;
-    if (number > 0) taken_.remember(name, number + 1);
+std::optional<UnitFileName> UnitFiles::open(const SplitRules& rules, std::string_view unit_name) {
+  for (int number = taken_.first_unknown(unit_name); number <= kMaxFileNumber; ++number) {
+    const UnitFileName chosen = rules.file_name(unit_name, number);
+    if (!create(chosen.view())) continue;
+    if (number > 0) taken_.remember(unit_name, number + 1);
     return chosen;
   }
-  taken_.remember(name, kMaxFileNumber + 1);
-  return std::nullopt;
-}
-
-// Whole names are not remembered: a modern source rarely has many units of
-// one name.
-std::optional<ModernFileName> UnitFiles::open_modern(std::string_view name, SourceForm form) {
-  for (int number = 0; number <= kMaxFileNumber; ++number) {
-    ModernFileName chosen = modern_unit_file_name(name, number, form);
-    if (create(chosen.view())) return chosen;
-  }
+  taken_.remember(unit_name, kMaxFileNumber + 1);
   return std::nullopt;
 }
 

@@ -5,11 +5,10 @@
 #include <optional>
 #include <string_view>
 
-#include "analysis/modern_file_name.h"
-#include "analysis/source_form.h"
-#include "analysis/unit_name.h"
+#include "analysis/split_rules.h"
+#include "analysis/unit_file_name.h"
 #include "output/taken_numbers.h"
-#include "output/unit_file_name.h"
+#include "records/field.h"
 #include "records/files.h"
 #include "records/output_file.h"
 
@@ -21,22 +20,24 @@ class UnitFiles {
   UnitFiles(const UnitFiles&) = delete;
   UnitFiles& operator=(const UnitFiles&) = delete;
 
-  // Creates the unit's file under NAME.FOR or the lowest free NAME.001 to
-  // NAME.999, and gives the name chosen; nothing when all 1000 are taken.
-  // Numbers an earlier unit of the name found taken are not tried again.
-  std::optional<UnitFileName> open(const UnitName& name);
-  // For the modern rules: the whole name, NAME.FOR or NAME.F90 by the form,
-  // or the lowest free NAME.001.FOR to NAME.999.F90.
-  std::optional<ModernFileName> open_modern(std::string_view name, SourceForm form);
+  // Creates the unit's file under the plain name the rules give it or the
+  // lowest free number from 1 to 999, and gives the name chosen; nothing
+  // when all 1000 are taken. Numbers an earlier unit of the name found taken
+  // are not tried again.
+  std::optional<UnitFileName> open(const SplitRules& rules, std::string_view unit_name);
 
   // One record of the open unit file: the line without its trailing blanks.
-  void write_line(const SourceLine& line) { file_.write_line(trimmed_view(line)); }
-  // The same for a line's text in place (RecordInPlace): no blank fill,
-  // and 128 bytes can be read from its start.
-  void write_line_in_place(std::string_view text) { file_.write_line_from(text.data(), trimmed_length(text)); }
-  // A line of any length, its trailing blanks cut already.
-  void write_line(std::string_view text) { file_.write_line(text); }
-  // Held lines that are records already.
+  // 128 bytes can be read from the start of `text` (a line as the source
+  // reads it), so a short line is copied in one move of fixed size.
+  void write_line(std::string_view text) {
+    const std::size_t size = trimmed_length(text);
+    if (size <= kSourceLineWidth) [[likely]] {
+      file_.write_line_from(text.data(), size);
+    } else {
+      file_.write_line(text.substr(0, size));
+    }
+  }
+  // The open unit file, for held lines that are records already.
   OutputFile& file() { return file_; }
   void close() { files_.close(file_); }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/card_rules.h"
 #include "testing/test_run.h"
 
 namespace unitsplit {
@@ -16,13 +17,14 @@ namespace {
 class UnitFilesTest : public ::testing::Test {
  protected:
   std::string opened(const char* name) {
-    std::optional<UnitFileName> chosen = units.open(make_field<kUnitNameWidth>(name));
-    return chosen ? std::string(trimmed_view(*chosen)) : "(all taken)";
+    std::optional<UnitFileName> chosen = units.open(rules, name);
+    return chosen ? std::string(chosen->view()) : "(all taken)";
   }
 
   TestConsole test;
   TestRun run{test};
   UnitFiles units{run.files};
+  CardRules rules;
 };
 
 TEST_F(UnitFilesTest, TheLowestFreeNameIsChosen) {
@@ -98,10 +100,10 @@ TEST_F(UnitFilesTest, ManyCollidingNamesStillGetTheLowestFreeNumber) {
   };
   for (int round = 0; round < 3; ++round) {
     for (int i = 0; i < kNames; ++i) {
-      std::optional<UnitFileName> chosen = units.open(make_field<kUnitNameWidth>(name_of(i)));
+      std::optional<UnitFileName> chosen = units.open(rules, name_of(i));
       ASSERT_TRUE(chosen);
       std::string expected = name_of(i) + (round == 0 ? ".FOR" : round == 1 ? ".001" : ".002");
-      ASSERT_EQ(std::string(trimmed_view(*chosen)), expected);
+      ASSERT_EQ(std::string(chosen->view()), expected);
       units.close();
     }
   }
@@ -109,8 +111,10 @@ TEST_F(UnitFilesTest, ManyCollidingNamesStillGetTheLowestFreeNumber) {
 
 TEST_F(UnitFilesTest, LinesAreWrittenWithoutTrailingBlanks) {
   ASSERT_EQ(opened("A"), "A.FOR");
-  units.write_line(make_field<kSourceLineWidth>("      X = 1   "));
-  units.write_line(blank_field<kSourceLineWidth>());
+  const Field<kSourceLineWidth> line = make_field<kSourceLineWidth>("      X = 1   ");
+  const Field<kSourceLineWidth> blank = blank_field<kSourceLineWidth>();
+  units.write_line(std::string_view(line.data(), line.size()));
+  units.write_line(std::string_view(blank.data(), blank.size()));
   units.close();
   EXPECT_EQ(test.work.read_file("A.FOR"), "      X = 1\r\n\r\n");
 }
@@ -125,7 +129,7 @@ TEST_F(UnitFilesTest, ADeviceNameIsTakenUnderEveryExtension) {
 
 TEST_F(UnitFilesTest, TheNameOfTheSourceIsTakenWhileItIsOpen) {
   test.work.write_file("MAIN.FOR", "      END\n");
-  run.files.open_source("MAIN.FOR");
+  run.files.open_source("MAIN.FOR", LineRule::Cards);
   EXPECT_EQ(opened("MAIN"), "MAIN.001");
   units.close();
   EXPECT_EQ(test.work.read_file("MAIN.FOR"), "      END\n");

@@ -21,11 +21,10 @@ class Files {
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
 
-  void open_source(std::string_view name) { source_.open(name); }
-  // False at the end of input; `line` is then left exactly as it was.
-  bool read_source_line(SourceLine& line) { return source_.read_line(line); }
-  // The next line in place, when it lies whole in the block read last.
-  bool read_source_line_in_place(RecordInPlace& line) { return source_.read_line_in_place(line); }
+  void open_source(std::string_view name, LineRule rule) { source_.open(name, rule); }
+  // The next line of the source (SourceFile::read_line); false at the end
+  // of input.
+  bool read_source_line(std::string_view& text) { return source_.read_line(text); }
   const SourceFile& source() const { return source_; }
 
   // Files are written to the working directory, or to this one, which must

@@ -119,7 +119,7 @@ TEST_F(FilesTest, WhatReplaceRefuses) {
   };
   for (const Case& c : cases) {
     TestRun run(console);  // a failure closes every file: each case starts anew
-    run.files.open_source("SRC.FOR");
+    run.files.open_source("SRC.FOR", LineRule::Cards);
     OutputFile file;
     EXPECT_EQ(run.status_of([&] { run.files.replace(file, c.name); }), 1) << c.name;
     EXPECT_TRUE(console.error_output().ends_with("unitsplit: cannot open "s + c.name + "\r\nunitsplit: " + c.reason +
@@ -149,7 +149,7 @@ TEST_F(FilesTest, CreateRefusesNamesThatLeaveTheDirectory) {
 
 TEST_F(FilesTest, ADirectoryFailsAtTheOpen) {
   ASSERT_EQ(::mkdirat(console.work.fd(), "DIR.FOR", 0755), 0);
-  EXPECT_EQ(run().status_of([&] { files().open_source("DIR.FOR"); }), 1);
+  EXPECT_EQ(run().status_of([&] { files().open_source("DIR.FOR", LineRule::Cards); }), 1);
   EXPECT_EQ(console.error_output(), "\r\nunitsplit: cannot open DIR.FOR\r\nunitsplit: Is a directory\r\n");
 }
 

@@ -1,5 +1,7 @@
 #include "records/messages.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "records/int_field.h"
@@ -8,29 +10,47 @@ namespace unitsplit {
 
 namespace {
 
-class MessageBuilder {
+// A unit's file name takes at least these columns of its console line, so
+// that the line counts of the card rules' names stand one under another.
+constexpr std::size_t kFileNameColumns = 12;
+
+template <typename Built>
+class Builder {
  public:
-  MessageBuilder& text(std::string_view s) {
-    s = s.substr(0, Message::kCapacity - message_.length);
+  Builder& text(std::string_view s) {
+    s = s.substr(0, Built::kCapacity - message_.length);
     std::memcpy(message_.text + message_.length, s.data(), s.size());
     message_.length += s.size();
     return *this;
   }
-  MessageBuilder& integer(std::size_t width, std::int64_t value) {
-    if (width > Message::kCapacity - message_.length) return *this;
+  Builder& integer(std::size_t width, std::int64_t value) {
+    if (width > Built::kCapacity - message_.length) return *this;
     put_integer(message_.text + message_.length, width, value);
     message_.length += width;
     return *this;
   }
-  Message open() {
+  Builder& blanks(std::size_t count) {
+    for (; count > 0 && message_.length < Built::kCapacity; --count) message_.text[message_.length++] = ' ';
+    return *this;
+  }
+  Built open() {
     message_.leave_open = true;
     return message_;
   }
-  Message done() { return message_; }
+  Built done() { return message_; }
 
  private:
-  Message message_;
+  Built message_;
 };
+
+using MessageBuilder = Builder<Message>;
+using ErrorBuilder = Builder<ErrorMessage>;
+
+// The number in decimal, as many digits as it takes.
+std::string_view decimal(std::int64_t value, char (&digits)[24]) {
+  const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
+  return std::string_view(digits, static_cast<std::size_t>(n));
+}
 
 }  // namespace
 
@@ -43,25 +63,90 @@ Message msg_too_many_leading(std::int64_t limit) {
 }
 
 Message msg_writing(std::int64_t units_written, std::string_view unit_file_name) {
-  return MessageBuilder().integer(6, units_written).text(". Writing ").text(unit_file_name).open();
+  return MessageBuilder()
+      .integer(6, units_written)
+      .text(". Writing ")
+      .text(unit_file_name)
+      .blanks(kFileNameColumns - std::min(unit_file_name.size(), kFileNameColumns))
+      .open();
 }
 
 Message msg_unit_lines(std::int64_t unit_lines) {
   return MessageBuilder().integer(7, unit_lines).text(" lines").done();
 }
 
-Message msg_too_many_conflicts(std::string_view unit_file_name, std::size_t name_length) {
+Message msg_too_many_conflicts(std::string_view unit_name) {
   // The name and its point, then a wild card for every extension tried.
-  return MessageBuilder()
-      .text(" ")
-      .text(" Too many conflicting filenames: ")
-      .text(unit_file_name.substr(0, name_length + 1))
-      .text("*")
-      .done();
+  return MessageBuilder().text(" ").text(" Too many conflicting filenames: ").text(unit_name).text(".*").done();
 }
 
 Message msg_summary(std::int64_t lines_read, std::int64_t units_written) {
   return MessageBuilder().integer(8, lines_read).text(" lines read").integer(6, units_written).text(" routines").done();
+}
+
+ErrorMessage msg_io_failure(std::string_view verb, std::string_view name, std::string_view reason) {
+  return ErrorBuilder()
+      .text("\r\nunitsplit: cannot ")
+      .text(verb)
+      .text(" ")
+      .text(name)
+      .text("\r\nunitsplit: ")
+      .text(reason)
+      .text("\r\n")
+      .done();
+}
+
+ErrorMessage msg_interrupted(std::string_view signal_name) {
+  return ErrorBuilder().text("\r\nunitsplit: interrupted by ").text(signal_name).text("\r\n").done();
+}
+
+ErrorMessage msg_lines_cut(std::int64_t lines, std::int64_t first_line) {
+  char count[24], first[24];
+  return ErrorBuilder()
+      .text("unitsplit: warning: ")
+      .text(decimal(lines, count))
+      .text(lines == 1 ? " line" : " lines")
+      .text(" lost text past column 128 or after a CR; the first is line ")
+      .text(decimal(first_line, first))
+      .text("\r\n")
+      .done();
+}
+
+ErrorMessage msg_no_unit_named(std::string_view name) {
+  return ErrorBuilder().text("unitsplit: no unit named ").text(name).text("\r\n").done();
+}
+
+ErrorMessage msg_cannot_write_standard_output(std::string_view reason) {
+  return ErrorBuilder().text("unitsplit: cannot write standard output: ").text(reason).text("\n").done();
+}
+
+ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject) {
+  ErrorBuilder b;
+  b.text("unitsplit: ");
+  switch (problem) {
+    case UsageProblem::UnknownOption:
+      b.text("unknown option '").text(subject).text("' (a file of that name is reached as ./").text(subject).text(")");
+      break;
+    case UsageProblem::AmbiguousOption:
+      b.text("option '").text(subject).text("' is ambiguous");
+      break;
+    case UsageProblem::TakesNoValue:
+      b.text("option '--").text(subject).text("' takes no value");
+      break;
+    case UsageProblem::NeedsValue:
+      b.text("option '--").text(subject).text("' needs a value");
+      break;
+    case UsageProblem::NoUnitName:
+      b.text("--only needs a unit name");
+      break;
+    case UsageProblem::NoDirectory:
+      b.text("--directory needs a directory");
+      break;
+    case UsageProblem::NeedsModern:
+      b.text("--").text(subject).text(" goes with --modern");
+      break;
+  }
+  return b.text("; see 'unitsplit --help'\n").done();
 }
 
 }  // namespace unitsplit

@@ -1,6 +1,7 @@
-// The catalogue of everything unitsplit shows on the console. Each message is
-// a record built from its fields; its first character is the control column,
-// which the console rule consumes and never shows.
+// The catalogue of everything unitsplit shows on the console and writes to
+// the error output. Each console message is a record built from its fields;
+// its first character is the control column, which the console rule consumes
+// and never shows. Each error message is written as it stands.
 #pragma once
 
 #include <cstddef>
@@ -22,12 +23,44 @@ struct Message {
 
 Message msg_prompt();
 Message msg_too_many_leading(std::int64_t limit);
-// `unit_file_name` is the whole blank-filled file name field.
+// A file name shorter than 12 characters is blank-filled to 12; a longer
+// one is shown whole.
 Message msg_writing(std::int64_t units_written, std::string_view unit_file_name);
 Message msg_unit_lines(std::int64_t unit_lines);
-// The unit's name and its point come first in `unit_file_name`.
-Message msg_too_many_conflicts(std::string_view unit_file_name, std::size_t name_length);
+// NAME.* for the unit's name.
+Message msg_too_many_conflicts(std::string_view unit_name);
 Message msg_summary(std::int64_t lines_read, std::int64_t units_written);
+
+// Reports on the error output, each whole with its line ends.
+struct ErrorMessage {
+  static constexpr std::size_t kCapacity = 8192;  // room for a long path
+  char text[kCapacity];
+  std::size_t length = 0;
+
+  std::string_view view() const { return std::string_view(text, length); }
+};
+
+// An input or output failure: what was done to which file, and why.
+ErrorMessage msg_io_failure(std::string_view verb, std::string_view name, std::string_view reason);
+// A signal ended the run.
+ErrorMessage msg_interrupted(std::string_view signal_name);
+// Lines the reading rule cut, and the number of the first of them.
+ErrorMessage msg_lines_cut(std::int64_t lines, std::int64_t first_line);
+// An --only name that no unit had.
+ErrorMessage msg_no_unit_named(std::string_view name);
+// --help or --version could not be written.
+ErrorMessage msg_cannot_write_standard_output(std::string_view reason);
+
+enum class UsageProblem {
+  UnknownOption,      // subject: the argument as given
+  AmbiguousOption,    // subject: the argument as given
+  TakesNoValue,       // subject: the option's name
+  NeedsValue,         // subject: the option's name
+  NoUnitName,         // --only= with nothing after it
+  NoDirectory,        // --directory= with nothing after it
+  NeedsModern,        // subject: the option's name
+};
+ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject);
 
 // Stop texts: shown as they stand, with no control column.
 constexpr std::string_view stop_end_of_file = "  End of file";

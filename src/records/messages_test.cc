@@ -10,13 +10,14 @@ namespace {
 std::string text(const Message& message) { return std::string(message.view()); }
 
 TEST(Messages, FieldByField) {
-  const std::string solve = "SOLVE.FOR   ";
   EXPECT_EQ(text(msg_prompt()), " Name of Fortran file to be split? ");
   EXPECT_EQ(text(msg_too_many_leading(2000)), " More than 2000 leading comments");
-  EXPECT_EQ(text(msg_writing(1, "MAIN.FOR    ")), "     1. Writing MAIN.FOR    ");
+  EXPECT_EQ(text(msg_writing(1, "MAIN.FOR")), "     1. Writing MAIN.FOR    ");
+  EXPECT_EQ(text(msg_writing(2, "ABCDEFGH.001")), "     2. Writing ABCDEFGH.001");
+  EXPECT_EQ(text(msg_writing(3, "LINEAR_ALGEBRA.F90")), "     3. Writing LINEAR_ALGEBRA.F90");
   EXPECT_EQ(text(msg_unit_lines(10)), "     10 lines");
-  EXPECT_EQ(text(msg_too_many_conflicts(solve, 5)), "  Too many conflicting filenames: SOLVE.*");
-  EXPECT_EQ(text(msg_too_many_conflicts(".FOR        ", 0)), "  Too many conflicting filenames: .*");
+  EXPECT_EQ(text(msg_too_many_conflicts("SOLVE")), "  Too many conflicting filenames: SOLVE.*");
+  EXPECT_EQ(text(msg_too_many_conflicts("")), "  Too many conflicting filenames: .*");
   EXPECT_EQ(text(msg_summary(1234, 5)), "    1234 lines read     5 routines");
 }
 
@@ -28,7 +29,7 @@ TEST(Messages, OnlyTheWritingRecordIsLeftOpen) {
 }
 
 TEST(Messages, CountsThatFillOrOverflowTheirFields) {
-  const std::string name = "A.FOR       ";
+  const std::string name = "A.FOR";
   // A six-digit unit number fills the control column with its first digit.
   EXPECT_EQ(text(msg_writing(123456, name)), "123456. Writing A.FOR       ");
   EXPECT_EQ(text(msg_writing(1234567, name)), "******. Writing A.FOR       ");

@@ -7,11 +7,6 @@ namespace unitsplit {
 
 namespace {
 
-constexpr char kLf = 10;
-constexpr char kCr = 13;
-
-bool is_padding(char c) { return c == 26 || c == 0; }
-
 // Whether any byte but CR stands here: a CR or a run of them before the
 // line end drops nothing.
 bool has_text(const char* bytes, std::size_t size) {
@@ -19,13 +14,6 @@ bool has_text(const char* bytes, std::size_t size) {
     if (bytes[i] != kCr) return true;
   }
   return false;
-}
-
-// Length of the run of padding bytes that ends `bytes`.
-std::size_t final_run_length(const char* bytes, std::size_t size) {
-  std::size_t n = 0;
-  while (n < size && is_padding(bytes[size - 1 - n])) ++n;
-  return n;
 }
 
 }  // namespace
@@ -40,27 +28,10 @@ struct RecordReader::FieldFill {
   bool lost = false;       // text was dropped: past the width, or after a CR
 };
 
-RecordReader::RecordReader(char* block, std::size_t block_size, ReaderRules rules)
-    : block_(block), block_size_(block_size), rules_(rules) {}
-
 void RecordReader::attach(ByteSource* source) {
-  source_ = source;
-  pos_ = len_ = 0;
-  at_eof_ = false;
+  input_.attach(source);
   scanning_ = false;
   pending_count_ = 0;
-}
-
-bool RecordReader::refill() {
-  ssize_t n = source_->read_bytes(block_, block_size_);
-  if (n < 0) {
-    error_ = static_cast<int>(-n);
-    return false;
-  }
-  pos_ = 0;
-  len_ = static_cast<std::size_t>(n);
-  if (n == 0) at_eof_ = true;
-  return true;
 }
 
 void RecordReader::append(FieldFill& fill, const char* bytes, std::size_t size) {
@@ -106,13 +77,13 @@ void RecordReader::hold_pending(const char* bytes, std::size_t size) {
 
 bool RecordReader::read_in_place(RecordInPlace& record) {
   if (!scanning_) {
-    line_ends_.start(block_ + pos_, block_ + len_);
+    line_ends_.start(input_.next(), input_.next() + input_.left());
     scanning_ = true;
   }
   bool stray_cr;
   const char* lf = line_ends_.next(stray_cr);
   if (lf == nullptr) return false;
-  const char* begin = block_ + pos_;
+  const char* begin = input_.next();
   const std::size_t size = static_cast<std::size_t>(lf - begin);
   std::size_t text = size > 0 && lf[-1] == kCr ? size - 1 : size;
   bool lost = false;
@@ -130,7 +101,7 @@ bool RecordReader::read_in_place(RecordInPlace& record) {
   record.bytes = std::string_view(begin, size + 1);
   record.lost = lost;
   lost_text_ = lost;
-  pos_ += size + 1;
+  input_.take(size + 1);
   return true;
 }
 
@@ -139,30 +110,30 @@ ReadResult RecordReader::read(char* field, std::size_t width) {
   scanning_ = false;  // the line ends found in place start again after this record
   last_text_byte_ = -1;
   for (;;) {
-    if (pos_ == len_) {
-      if (!at_eof_ && !refill()) return ReadResult::Failure;
-      if (at_eof_) {
+    if (input_.left() == 0) {
+      if (!input_.at_end() && !input_.refill()) return ReadResult::Failure;
+      if (input_.at_end()) {
         // What is still pending is the padding at the very end: no text.
         pending_count_ = 0;
         if (!fill.started) return ReadResult::EndOfInput;
         break;
       }
     }
-    const char* begin = block_ + pos_;
-    std::size_t size = len_ - pos_;
+    const char* begin = input_.next();
+    std::size_t size = input_.left();
     const char* lf = static_cast<const char*>(std::memchr(begin, kLf, size));
     if (lf != nullptr) {
       std::size_t text = static_cast<std::size_t>(lf - begin);
       take_pending(fill);
       append(fill, begin, text);
-      pos_ += text + 1;
+      input_.take(text + 1);
       break;
     }
     std::size_t run = rules_.drop_final_padding ? final_run_length(begin, size) : 0;
     if (run < size) take_pending(fill);
     append(fill, begin, size - run);
     hold_pending(begin + size - run, run);
-    pos_ = len_;
+    input_.take(size);
   }
   std::memset(field + fill.column, ' ', width - fill.column);
   lost_text_ = fill.lost;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "records/block_input.h"
 #include "records/byte_source.h"
 #include "records/line_ends.h"
 
@@ -28,16 +29,9 @@ struct RecordInPlace {
   bool lost;
 };
 
-// The block of a reader has this many bytes to spare past its end, so that
-// the text of a record in place can always be read 128 bytes far, past the
-// record and the data if need be: it is copied in one move of fixed size.
-constexpr std::size_t kBlockSpare = 128;
-
 // The two ways the system reads text, which differ in two respects.
 struct ReaderRules {
-  // An unbroken run of bytes 26 (Ctrl-Z) and 0 (NUL) that reaches the very
-  // end of the stream is no text: DOS editors pad files so. It is found by
-  // looking ahead, never by seeking, so that a pipe behaves as a file.
+  // The padding that ends a source is no text (is_padding).
   bool drop_final_padding;
   // Keep the last byte of each record's text, even past the width: a typed
   // line that ends in Ctrl-Z is the console's end of input.
@@ -49,10 +43,13 @@ constexpr ReaderRules kConsoleRules{.drop_final_padding = false, .track_last_byt
 
 class RecordReader {
  public:
-  // `block` is the reader's own buffer, filled one large read at a time,
-  // with kBlockSpare bytes past block_size.
-  RecordReader(char* block, std::size_t block_size, ReaderRules rules);
+  // Reads its bytes through `input`, which it shares with no other reader
+  // while it reads.
+  RecordReader(BlockInput& input, ReaderRules rules) : input_(input), rules_(rules) {}
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
 
+  // Starts reading `source` from its beginning.
   void attach(ByteSource* source);
 
   // Fills field[0, width) from the next record. At the end of input, and on
@@ -66,7 +63,7 @@ class RecordReader {
   // exactly as read(): padding at the very end never precedes an LF.
   bool read_in_place(RecordInPlace& record);
 
-  int error() const { return error_; }
+  int error() const { return input_.error(); }
   // Whether the record just read had text that its field could not take:
   // text past the width, or after a CR that does not end the record.
   bool lost_text() const { return lost_text_; }
@@ -76,22 +73,16 @@ class RecordReader {
 
  private:
   struct FieldFill;
-  bool refill();
   void append(FieldFill& fill, const char* bytes, std::size_t size);
   void take_pending(FieldFill& fill);
   void hold_pending(const char* bytes, std::size_t size);
 
-  ByteSource* source_ = nullptr;
-  char* block_;
-  std::size_t block_size_;
+  BlockInput& input_;
   ReaderRules rules_;
-  std::size_t pos_ = 0;
-  std::size_t len_ = 0;
-  bool at_eof_ = false;
-  int error_ = 0;
   int last_text_byte_ = -1;
   bool lost_text_ = false;
-  // The line ends of the block after pos_, while records are read in place.
+  // The line ends of the untaken bytes of the block, while records are read
+  // in place.
   LineEnds line_ends_;
   bool scanning_ = false;
 
@@ -104,16 +95,16 @@ class RecordReader {
 };
 
 template <std::size_t BlockSize>
-struct ReaderBlock {
-  std::array<char, BlockSize + kBlockSpare> block;
+struct ReaderInput {
+  OwnedBlockInput<BlockSize> input;
 };
 
 // A reader with its block inside it. The block is a base, so that it exists
 // before the reader that points into it.
 template <std::size_t BlockSize>
-class BlockRecordReader : private ReaderBlock<BlockSize>, public RecordReader {
+class BlockRecordReader : private ReaderInput<BlockSize>, public RecordReader {
  public:
-  explicit BlockRecordReader(ReaderRules rules) : RecordReader(this->block.data(), BlockSize, rules) {}
+  explicit BlockRecordReader(ReaderRules rules) : RecordReader(this->input, rules) {}
 };
 
 }  // namespace unitsplit

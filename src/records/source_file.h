@@ -1,17 +1,26 @@
-// The source file, read one record at a time into a SourceLine.
+// The source file, read one line at a time by the reading rule of the run:
+// records cut to 128 columns (the card rules), or whole lines (the modern
+// rules). Both readers take their bytes from one block input.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "records/block_input.h"
 #include "records/byte_source.h"
 #include "records/field.h"
 #include "records/file_name.h"
 #include "records/file_system.h"
 #include "records/record_reader.h"
+#include "records/whole_line_reader.h"
 
 namespace unitsplit {
+
+enum class LineRule {
+  Cards,  // at most 128 columns; text past them or after a stray CR is lost
+  Whole,  // every byte before the line end, up to 1 MiB a line
+};
 
 class SourceFile {
  public:
@@ -21,16 +30,21 @@ class SourceFile {
 
   // Opens the file for reading only, or ends the run. A directory is refused
   // here, before anything is written.
-  void open(std::string_view name);
-  // False at the end of input; `line` is then left exactly as it was.
-  bool read_line(SourceLine& line);
-  // The next line when it lies whole in the block read last, looked at in
-  // place: its text is what read_line would store, without the blank fill.
-  // False when it does not; read_line then takes it. Counted alike.
-  bool read_line_in_place(RecordInPlace& line) {
-    if (!reader_.read_in_place(line)) return false;
-    count_line(line.lost);
-    return true;
+  void open(std::string_view name, LineRule rule);
+  // The next line's text, without its line end, valid until the next read;
+  // 128 bytes can be read from its start. With the card rules it is at most
+  // 128 characters, and the columns past its end count as blank. False at
+  // the end of input; a failure ends the run.
+  bool read_line(std::string_view& text) {
+    if (rule_ == LineRule::Cards) [[likely]] {
+      RecordInPlace record;
+      if (cards_.read_in_place(record)) [[likely]] {
+        count_line(record.lost);
+        text = record.text;
+        return true;
+      }
+    }
+    return read_line_by_rule(text);
   }
   // Read only: nothing of ours can be lost in closing it.
   void close();
@@ -47,6 +61,7 @@ class SourceFile {
  private:
   static constexpr std::size_t kBlockSize = 256 * 1024;
 
+  bool read_line_by_rule(std::string_view& text);
   void count_line(bool lost_text) {
     lines_read_ += 1;
     if (lost_text) [[unlikely]] {
@@ -58,8 +73,13 @@ class SourceFile {
   FileSystem& fs_;
   int fd_ = -1;
   FileName name_;
+  LineRule rule_ = LineRule::Cards;
   DescriptorSource bytes_;
-  BlockRecordReader<kBlockSize> reader_{kSourceRules};
+  OwnedBlockInput<kBlockSize> block_;
+  RecordReader cards_{block_, kSourceRules};
+  WholeLineReader whole_{block_};
+  // A card that does not lie whole in the block is read into this field.
+  SourceLine line_;
   std::int64_t lines_read_ = 0;
   std::int64_t lines_cut_ = 0;
   std::int64_t first_line_cut_ = 0;

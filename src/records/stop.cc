@@ -15,25 +15,27 @@ void stop_run(Console& console, Files& files, std::optional<std::string_view> te
   console.flush();
 }
 
-void report_failure(Console& console, Files& files, const IoFailure& failure) {
-  // What the console has so far goes first, so the report follows it.
+namespace {
+
+// What the console has so far goes first, so that the report follows it;
+// then every file is closed quietly and the console's line is ended.
+void report(Console& console, Files& files, const ErrorMessage& message) {
   console.flush_quietly();
-  if (int signal = pending_signal()) {
-    // Whatever call the signal broke off, the signal is the reason.
-    console.write_error("\r\nunitsplit: interrupted by ");
-    console.write_error(signal_name(signal));
-  } else {
-    console.write_error("\r\nunitsplit: cannot ");
-    console.write_error(operation_verb(failure.operation()));
-    console.write_error(" ");
-    console.write_error(failure.name());
-    console.write_error("\r\nunitsplit: ");
-    console.write_error(failure.reason());
-  }
-  console.write_error("\r\n");
+  console.write_error(message.view());
   files.close_all_quietly();
   if (console.line_pending()) console.write_raw("\r\n");
   console.flush_quietly();
+}
+
+}  // namespace
+
+void report_failure(Console& console, Files& files, const IoFailure& failure) {
+  if (int signal = pending_signal()) return report_interrupt(console, files, signal);
+  report(console, files, msg_io_failure(operation_verb(failure.operation()), failure.name(), failure.reason()));
+}
+
+void report_interrupt(Console& console, Files& files, int signal) {
+  report(console, files, msg_interrupted(signal_name(signal)));
 }
 
 }  // namespace unitsplit

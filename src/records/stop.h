@@ -1,35 +1,41 @@
-// The two ways a run ends: the stop routine, and the report of an input or
-// output failure. Both leave every file closed with all its text written.
+// The ways a run ends: the stop routine, the report of an input or output
+// failure, and the report of a signal that asked the run to end. Each leaves
+// every file closed with all its text written.
 #pragma once
 
 #include <optional>
 #include <string_view>
 
 #include "records/console.h"
+#include "records/exit_status.h"
 #include "records/failure.h"
 #include "records/files.h"
 #include "records/messages.h"
 
 namespace unitsplit {
 
-constexpr int kFailureStatus = 1;
-
 // Shows the stop text (no text: "Stop - Program terminated.") and closes
 // every file. A failure in closing ends the run as any failure does.
 void stop_run(Console& console, Files& files, std::optional<std::string_view> text);
 
-// Tells the error output what failed, then closes every file quietly.
+// Tells the error output what failed, then closes every file quietly. A
+// failure while a signal is pending is a call the signal broke off: the
+// signal is reported instead.
 void report_failure(Console& console, Files& files, const IoFailure& failure);
 
+// Tells the error output which signal ended the run, then closes every file
+// quietly, with what was written to it.
+void report_interrupt(Console& console, Files& files, int signal);
+
 // Runs `body`, which gives the exit status; a failure inside it is
-// reported and gives kFailureStatus.
+// reported and gives ExitStatus::Failure.
 template <typename Body>
-int guarded(Console& console, Files& files, Body body) {
+ExitStatus guarded(Console& console, Files& files, Body body) {
   try {
     return body();
   } catch (const IoFailure& failure) {
     report_failure(console, files, failure);
-    return kFailureStatus;
+    return ExitStatus::Failure;
   }
 }
 

@@ -69,8 +69,8 @@ TEST(Failures, EveryOperationThatFailsEndsTheRunWithStatusOne) {
     TestRun run(test);
     OutputFile lib, unit;
     int status = run.status_of([&] {
-      SourceLine line{};
-      run.files.open_source("SRC.FOR");
+      std::string_view line;
+      run.files.open_source("SRC.FOR", LineRule::Cards);
       run.files.replace(lib, "LIB.CMD");
       lib.write_text("Y ");
       run.console.record(" 1. Writing A.FOR", true);

@@ -12,13 +12,13 @@ namespace unitsplit {
 struct TestRun {
   explicit TestRun(TestConsole& test) : console(test.fs, test.descriptors), files(test.fs) {}
 
-  // Runs `body`; 0 when it returns, kFailureStatus when a failure ends it.
+  // Runs `body`; 0 when it returns, 1 when a failure ends it.
   template <typename Body>
   int status_of(Body body) {
-    return guarded(console, files, [&] {
+    return exit_code(guarded(console, files, [&] {
       body();
-      return 0;
-    });
+      return ExitStatus::Split;
+    }));
   }
 
   Console console;

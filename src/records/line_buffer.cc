@@ -1,4 +1,4 @@
-#include "records/held_lines.h"
+#include "records/line_buffer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,14 +14,14 @@ constexpr std::string_view kScratchName = "a scratch file";
 
 }  // namespace
 
-HeldLines::HeldLines(FileSystem& fs, int directory)
-    : fs_(fs), directory_(directory), arena_(std::make_unique<char[]>(kArenaSize)) {}
+// The arena is not filled in advance: only the pages lines reach are touched.
+LineBuffer::LineBuffer(FileSystem& fs, const Files& files) : fs_(fs), files_(files), arena_(new char[kArenaSize]) {}
 
-HeldLines::~HeldLines() {
+LineBuffer::~LineBuffer() {
   if (scratch_ >= 0) fs_.close(scratch_);
 }
 
-void HeldLines::add(std::string_view text) {
+void LineBuffer::add(std::string_view text) {
   count_ += 1;
   if (text.size() + 2 > kArenaSize - used_) spill();
   if (text.size() + 2 > kArenaSize) {
@@ -34,15 +34,15 @@ void HeldLines::add(std::string_view text) {
   used_ += text.size() + 2;
 }
 
-void HeldLines::spill() {
+void LineBuffer::spill() {
   spill_bytes(arena_.get(), used_);
   used_ = 0;
 }
 
-void HeldLines::spill_bytes(const char* bytes, std::size_t size) {
+void LineBuffer::spill_bytes(const char* bytes, std::size_t size) {
   if (size == 0) return;
   if (scratch_ < 0) {
-    scratch_ = fs_.open_scratch(directory_);
+    scratch_ = fs_.open_scratch(files_.output_directory());
     if (scratch_ < 0) {
       int error = -scratch_;
       scratch_ = -1;
@@ -58,7 +58,7 @@ void HeldLines::spill_bytes(const char* bytes, std::size_t size) {
   }
 }
 
-void HeldLines::write_to(OutputFile& file) {
+void LineBuffer::write_to(OutputFile& file) {
   // The scratch file holds the oldest lines; the arena is a block to read
   // them back through, once its own lines have gone out after them.
   if (spilled_ > 0) {
@@ -76,7 +76,7 @@ void HeldLines::write_to(OutputFile& file) {
   clear();
 }
 
-void HeldLines::clear() {
+void LineBuffer::clear() {
   used_ = 0;
   spilled_ = 0;
   count_ = 0;

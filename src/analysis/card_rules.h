@@ -1,0 +1,26 @@
+// The card rules of FORTRAN 77 decks: a unit starts at its first initial
+// line (named by its header, or MAIN) and ends at an END statement on an
+// initial line of its own. Names have at most 8 characters; files are
+// NAME.FOR, then NAME.001 to NAME.999.
+#pragma once
+
+#include <string_view>
+
+#include "analysis/split_rules.h"
+
+namespace unitsplit {
+
+class CardRules final : public SplitRules {
+ public:
+  // `text` is a line as the card reading rule gives it: at most 128
+  // characters, the columns past its end blank.
+  LineVerdict take_line(std::string_view text) override;
+  UnitFileName file_name(std::string_view unit_name, int number) const override {
+    return card_unit_file_name(unit_name, number);
+  }
+
+ private:
+  bool unit_open_ = false;
+};
+
+}  // namespace unitsplit

@@ -1,0 +1,47 @@
+#include "analysis/unit_file_name.h"
+
+#include <algorithm>
+
+namespace unitsplit {
+
+namespace {
+
+class NameBuilder {
+ public:
+  explicit NameBuilder(std::string_view name) { add(name.substr(0, std::min(name.size(), kWholeNameLength))); }
+  NameBuilder& add(std::string_view text) {
+    const std::size_t n = std::min(text.size(), name_.chars.size() - name_.length);
+    std::copy_n(text.begin(), n, name_.chars.begin() + name_.length);
+    name_.length = static_cast<std::uint8_t>(name_.length + n);
+    return *this;
+  }
+  // ".001" to ".999".
+  NameBuilder& add_number(int number) {
+    number = std::clamp(number, 1, kMaxFileNumber);
+    const char digits[] = {'.', static_cast<char>('0' + number / 100), static_cast<char>('0' + number / 10 % 10),
+                           static_cast<char>('0' + number % 10)};
+    return add(std::string_view(digits, sizeof digits));
+  }
+  UnitFileName done() const { return name_; }
+
+ private:
+  UnitFileName name_;
+};
+
+}  // namespace
+
+UnitFileName card_unit_file_name(std::string_view name, int number) {
+  NameBuilder b(name);
+  if (number == 0) return b.add(".FOR").done();
+  return b.add_number(number).done();
+}
+
+UnitFileName modern_unit_file_name(std::string_view name, int number, SourceForm form) {
+  NameBuilder b(name);
+  if (number != 0) b.add_number(number);
+  return b.add(form == SourceForm::Free ? ".F90" : ".FOR").done();
+}
+
+UnitFileName object_file_name(std::string_view name) { return NameBuilder(name).add(".OBJ").done(); }
+
+}  // namespace unitsplit

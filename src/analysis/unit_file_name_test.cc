@@ -1,0 +1,65 @@
+#include "analysis/unit_file_name.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace unitsplit {
+namespace {
+
+TEST(UnitFileName, CardNamesTakeTheNumberAsExtension) {
+  struct Case {
+    const char* unit;
+    int number;
+    const char* file;
+  } cases[] = {
+      {"SOLVE", 0, "SOLVE.FOR"},     {"SOLVE", 1, "SOLVE.001"},       {"SOLVE", 7, "SOLVE.007"},
+      {"SOLVE", 10, "SOLVE.010"},    {"SOLVE", 999, "SOLVE.999"},     {"ABCDEFGH", 0, "ABCDEFGH.FOR"},
+      {"ABCDEFGH", 1, "ABCDEFGH.001"}, {"", 0, ".FOR"},               {"", 2, ".002"},
+      {"A\tB\t", 0, "A\tB\t.FOR"},  // a TAB is no blank: it stays in the name
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(card_unit_file_name(c.unit, c.number).view(), c.file) << c.unit << c.number;
+  }
+}
+
+TEST(UnitFileName, ModernNamesKeepTheFormExtension) {
+  struct Case {
+    std::string_view name;
+    int number;
+    SourceForm form;
+    std::string_view file;
+  };
+  const Case cases[] = {
+      {"SOLVE", 0, SourceForm::Fixed, "SOLVE.FOR"},
+      {"SOLVE", 0, SourceForm::Free, "SOLVE.F90"},
+      {"SOLVE", 1, SourceForm::Fixed, "SOLVE.001.FOR"},
+      {"SOLVE", 7, SourceForm::Free, "SOLVE.007.F90"},
+      {"SOLVE", 10, SourceForm::Free, "SOLVE.010.F90"},
+      {"SOLVE", 999, SourceForm::Fixed, "SOLVE.999.FOR"},
+      {"A_LONGER_NAME_THAN_EIGHT", 0, SourceForm::Fixed, "A_LONGER_NAME_THAN_EIGHT.FOR"},
+      {"", 0, SourceForm::Fixed, ".FOR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.number));
+    EXPECT_EQ(modern_unit_file_name(c.name, c.number, c.form).view(), c.file);
+  }
+}
+
+TEST(UnitFileName, LongestNameFitsWithNumberAndExtension) {
+  const std::string name63(63, 'N');
+  EXPECT_EQ(modern_unit_file_name(name63, 999, SourceForm::Free).view(), name63 + ".999.F90");
+  EXPECT_EQ(object_file_name(name63).view(), name63 + ".OBJ");
+  // Nothing longer is ever formed: the name is cut, the number bounded.
+  EXPECT_EQ(modern_unit_file_name(name63 + "XYZ", 5000, SourceForm::Fixed).view(), name63 + ".999.FOR");
+  EXPECT_EQ(card_unit_file_name(name63 + "XYZ", 5000).view(), name63 + ".999");
+}
+
+TEST(UnitFileName, ObjectNamesNeverCarryANumber) {
+  EXPECT_EQ(object_file_name("SUB1").view(), "SUB1.OBJ");
+  EXPECT_EQ(object_file_name("ABCDEFGH").view(), "ABCDEFGH.OBJ");
+  EXPECT_EQ(object_file_name("").view(), ".OBJ");
+}
+
+}  // namespace
+}  // namespace unitsplit

@@ -1,0 +1,30 @@
+#include "records/block_input.h"
+
+namespace unitsplit {
+
+std::size_t final_run_length(const char* bytes, std::size_t size) {
+  std::size_t n = 0;
+  while (n < size && is_padding(bytes[size - 1 - n])) ++n;
+  return n;
+}
+
+void BlockInput::attach(ByteSource* source) {
+  source_ = source;
+  pos_ = len_ = 0;
+  at_eof_ = false;
+  error_ = 0;
+}
+
+bool BlockInput::refill() {
+  ssize_t n = source_->read_bytes(block_, size_);
+  if (n < 0) {
+    error_ = static_cast<int>(-n);
+    return false;
+  }
+  pos_ = 0;
+  len_ = static_cast<std::size_t>(n);
+  if (n == 0) at_eof_ = true;
+  return true;
+}
+
+}  // namespace unitsplit
