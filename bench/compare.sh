@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Times unitsplit against the least system-call work the same split needs
-# (io_floor), a general-purpose splitter (csplit) and a plain copy (cat), on
-# generated sources, and shows medians, ranges, the ratios the speed and memory
-# targets are stated in, and each command's peak memory.
+# Times unitsplit, by its default rules and by --modern, against the least
+# system-call work the same split needs (io_floor), a general-purpose splitter
+# (csplit) and a plain copy (cat), on generated sources, and shows medians,
+# ranges, the ratios the speed and memory targets are stated in, and each
+# command's peak memory.
 #
 # Usage: bench/compare.sh [--quick] [--rounds N] [BUILD_DIR]
 #   BUILD_DIR  a build with the bench targets (default: build)
@@ -23,7 +24,7 @@ while (($#)); do
   case $1 in
     --quick) quick=1 ;;
     --rounds) rounds=${2:?--rounds needs a number}; shift ;;
-    -h|--help) sed -n '2,16s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,17s/^# \{0,1\}//p' "$0"; exit 0 ;;
     *) build=$1 ;;
   esac
   shift
@@ -77,11 +78,14 @@ for name in "${names[@]}"; do describe "$name"; done
 # --- the commands ------------------------------------------------------------
 # Each runs in an empty directory with the source as ../SRC; standard output is
 # thrown away except for cat, whose output is the copy.
-commands=(unitsplit floor csplit cat)
+commands=(unitsplit modern floor csplit cat)
 run_command() {  # command source
   local src=../../in/$2.FOR
   case $1 in
     unitsplit) /usr/bin/time -f %M -o "$work/rss" "$build/unitsplit" "$src" > /dev/null ;;
+    # The same split by the modern rules: the same units, read as fixed form
+    # for the .FOR name, written as NAME.FOR, then NAME.001.FOR and on.
+    modern) /usr/bin/time -f %M -o "$work/rss" "$build/unitsplit" --modern "$src" > /dev/null ;;
     floor) /usr/bin/time -f %M -o "$work/rss" "$build/bench/io_floor" "$src" > /dev/null ;;
     # The CR before the LF is part of the line csplit matches: without \r? no
     # line of a CR LF source would match and nothing would be split.
@@ -94,7 +98,8 @@ run_command() {  # command source
 files_in() { ls -U "$1" | grep -vx LIB.CMD | wc -l; }
 
 # Times one command in a fresh directory; the first round also counts the files
-# it wrote, so that unitsplit and the floor are seen to make the same split.
+# it wrote, so that both modes of unitsplit and the floor are seen to make the
+# same split.
 time_one() {  # command source round
   local dir=$work/run/$2-$1
   mkdir "$dir"
@@ -124,10 +129,12 @@ echo >&2
 # --- the figures -------------------------------------------------------------
 count() { awk -v s="$1" -v c="$2" '$1 == s && $2 == c { print $3 }' "$work/counts"; }
 for name in "${names[@]}"; do
-  if [[ $(count "$name" unitsplit) != "$(count "$name" floor)" ]]; then
-    echo "compare.sh: $name: unitsplit wrote $(count "$name" unitsplit) unit files, the floor $(count "$name" floor)" >&2
-    exit 1
-  fi
+  for command in unitsplit modern; do
+    if [[ $(count "$name" "$command") != "$(count "$name" floor)" ]]; then
+      echo "compare.sh: $name: $command wrote $(count "$name" "$command") unit files, the floor $(count "$name" floor)" >&2
+      exit 1
+    fi
+  done
 done
 
 # median, min, max in seconds and peak memory in KiB of one command on one source
@@ -147,7 +154,7 @@ for name in "${names[@]}"; do
   for command in "${commands[@]}"; do
     read -r med lo hi kib <<< "$(stats "$name" "$command")"
     files=$(count "$name" "$command")
-    [[ $command == unitsplit ]] && files="$files + LIB.CMD"
+    [[ $command == unitsplit || $command == modern ]] && files="$files + LIB.CMD"
     printf '%-9s %-9s %7ss  %-17s %9d  %s\n' "$name" "$command" "$med" "$lo..$hi" "$kib" "$files"
   done
 done
@@ -157,18 +164,26 @@ target() {  # text value operator limit
   met=$(awk -v v="$2" -v l="$4" -v o="$3" 'BEGIN { print ((o == "<=" ? v <= l : v >= l) ? "met" : "NOT met") }')
   printf '  %-44s %8s   target %s %s: %s\n' "$1" "$2" "$3" "$4" "$met"
 }
-peak=0
-for name in "${names[@]}"; do
-  kib=$(stats "$name" unitsplit | cut -d ' ' -f 4)
-  ((kib > peak)) && peak=$kib
-done
+peak_of() {  # command: the largest peak memory over all sources, in KiB
+  local name kib peak=0
+  for name in "${names[@]}"; do
+    kib=$(stats "$name" "$1" | cut -d ' ' -f 4)
+    ((kib > peak)) && peak=$kib
+  done
+  echo "$peak"
+}
+mib() { awk -v k="$1" 'BEGIN { printf "%.2f", k / 1024 }'; }
 echo
 echo "ratios of medians:"
 target "unitsplit / floor, ${names[0]}" "$(ratio "$(median UNITS40K unitsplit)" "$(median UNITS40K floor)")" '<=' 1.0
 target "csplit / unitsplit, ${names[0]}" "$(ratio "$(median UNITS40K csplit)" "$(median UNITS40K unitsplit)")" '>=' 6
 target "unitsplit ONENAME / DISTINCT (999 units)" "$(ratio "$(median ONENAME unitsplit)" "$(median DISTINCT unitsplit)")" '<=' 1.5
 target "unitsplit / cat, ONEUNIT" "$(ratio "$(median ONEUNIT unitsplit)" "$(median ONEUNIT cat)")" '<=' 1.5
-target "unitsplit peak memory, any source (MiB)" "$(awk -v k="$peak" 'BEGIN { printf "%.2f", k / 1024 }')" '<=' 4
+target "unitsplit peak memory, any source (MiB)" "$(mib "$(peak_of unitsplit)")" '<=' 4
+target "--modern / default, ${names[0]}" "$(ratio "$(median UNITS40K modern)" "$(median UNITS40K unitsplit)")" '<=' 1.2
+target "--modern / default, ONEUNIT" "$(ratio "$(median ONEUNIT modern)" "$(median ONEUNIT unitsplit)")" '<=' 1.2
+target "--modern ONENAME / DISTINCT (999 units)" "$(ratio "$(median ONENAME modern)" "$(median DISTINCT modern)")" '<=' 1.5
+target "--modern peak memory, any source (MiB)" "$(mib "$(peak_of modern)")" '<=' 4
 echo "  also: unitsplit / floor, SMALL $(ratio "$(median SMALL unitsplit)" "$(median SMALL floor)")," \
   "ONEUNIT $(ratio "$(median ONEUNIT unitsplit)" "$(median ONEUNIT floor)");" \
   "csplit / unitsplit, SMALL $(ratio "$(median SMALL csplit)" "$(median SMALL unitsplit)")"
