@@ -78,8 +78,8 @@ void put(Random& random, long& sequence, const char* format, Args... args) {
 
 void put_comment_block(Random& random, long& sequence, long unit) {
   static const char* const kWords[] = {"COMPUTES THE RESIDUAL OF THE SYSTEM", "SEE THE NOTES OF 12 MARCH",
-                                       "INPUT IS IN METRES, OUTPUT IN FEET", "DO NOT CHANGE WITHOUT TELLING",
-                                       "ITERATES UNTIL THE CHANGE IS SMALL", "the tolerance was tuned by hand"};
+                                       "INPUT IS IN METRES, OUTPUT IN FEET",  "DO NOT CHANGE WITHOUT TELLING",
+                                       "ITERATES UNTIL THE CHANGE IS SMALL",  "the tolerance was tuned by hand"};
   static const char kMarks[] = {'C', 'c', '*'};
   int count = 1 + static_cast<int>(random.below(6));
   for (int i = 0; i < count; ++i) {

@@ -91,7 +91,8 @@ bool parse_progress(std::string_view line, Unit& unit) {
 std::string base_name(const std::string& file, std::string_view extension) {
   if (!file.ends_with(extension)) finding("a unit file has its form's extension", file, extension);
   std::string base = file.substr(0, file.size() - extension.size());
-  if (base.size() > 4 && base[base.size() - 4] == '.' && number_in(std::string_view(base).substr(base.size() - 3)) > 0) {
+  if (base.size() > 4 && base[base.size() - 4] == '.' &&
+      number_in(std::string_view(base).substr(base.size() - 3)) > 0) {
     base.resize(base.size() - 4);
   }
   return base;

@@ -44,7 +44,7 @@ namespace {
 constexpr std::size_t kMaxInput = 1 << 16;
 constexpr std::size_t kHeldLines = 2000;
 
-constexpr std::string_view kDevices[] = {"CON", "USER", "PRN", "AUX", "NUL", "ERR",
+constexpr std::string_view kDevices[] = {"CON",  "USER", "PRN",  "AUX",  "NUL",  "ERR",
                                          "LINE", "COM1", "LPT1", "LPT2", "LPT3", "LPT4"};
 
 bool is_device(std::string_view base) {
@@ -214,7 +214,8 @@ void check_run(std::string_view source) {
   std::string conflict_name;
   if (status == 1) {
     if (!rest.empty()) finding("a refused unit name ends the console after the last progress line", out, "");
-    if (err.find("invalid file name") == std::string::npos) finding("exit status 1 only for a refused unit name", err, "");
+    if (err.find("invalid file name") == std::string::npos)
+      finding("exit status 1 only for a refused unit name", err, "");
     ending = Ending::Refused;
   } else if (status != 0 && status != 3) {
     finding("exit status is 0, 1 or 3", std::to_string(status), "0, 1 or 3");
@@ -295,7 +296,8 @@ void check_run(std::string_view source) {
     Line last = analyse(lines.back());
     last_closed = lines.size() - 1 > first_initial && last.initial && last.end;
     std::string expected_file = first_free_name(opener.name, taken);
-    if (unit.file != expected_file) finding("a unit goes to the first free name after its header", unit.file, expected_file);
+    if (unit.file != expected_file)
+      finding("a unit goes to the first free name after its header", unit.file, expected_file);
     taken.insert(unit.file);
     expected_lib += " &\r\n+" + pad_right(opener.name + ".OBJ", 12);
     next += lines.size();
@@ -337,7 +339,8 @@ void check_run(std::string_view source) {
       break;
   }
   std::string lib = console.work.read_file("LIB.CMD");
-  if (lib != expected_lib) finding("LIB.CMD: header, one entry per unit started, its end after a full run", lib, expected_lib);
+  if (lib != expected_lib)
+    finding("LIB.CMD: header, one entry per unit started, its end after a full run", lib, expected_lib);
 }
 
 }  // namespace

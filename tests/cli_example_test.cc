@@ -37,10 +37,9 @@ TEST(Example, SurveySplitsIntoItsFourteenUnits) {
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err, "");
   const std::vector<UnitReport> units = {
-      {"TRAVERSE.FOR", 51}, {"SVDATA.FOR", 13}, {"READTRAV.FOR", 43}, {"DMSRAD.FOR", 12},
-      {"LATDEP.FOR", 12},   {"PERIM.FOR", 12},  {"CLOSED.FOR", 17},   {"BOWDITCH.FOR", 15},
-      {"COORDS.FOR", 15},   {"AREA.FOR", 13},   {"NQUAD.FOR", 12},    {"BRGTXT.FOR", 34},
-      {"REPORT.FOR", 26},   {"USAGE.FOR", 9}};
+      {"TRAVERSE.FOR", 51}, {"SVDATA.FOR", 13}, {"READTRAV.FOR", 43}, {"DMSRAD.FOR", 12}, {"LATDEP.FOR", 12},
+      {"PERIM.FOR", 12},    {"CLOSED.FOR", 17}, {"BOWDITCH.FOR", 15}, {"COORDS.FOR", 15}, {"AREA.FOR", 13},
+      {"NQUAD.FOR", 12},    {"BRGTXT.FOR", 34}, {"REPORT.FOR", 26},   {"USAGE.FOR", 9}};
   EXPECT_EQ(r.out, transcript(units, 284));
   EXPECT_TRUE(r.out.starts_with("    1. Writing TRAVERSE.FOR     51 lines\r\n"));
   EXPECT_TRUE(r.out.ends_with("    284 lines read    14 routines\r\n  End of file\r\n\r\n"));
@@ -83,12 +82,11 @@ TEST(Example, SourceCutShort) {
             "  End of file\r\n\r\n");
   std::vector<std::string> records = records_of(source.substr(0, source.size() - 1));
   ASSERT_EQ(records.size(), 23u);
-  EXPECT_EQ(box.files(),
-            (Files{{"CUTSHORT.FOR", source},
-                   {"MAIN.FOR", join(records, 0, 6)},
-                   {"SCALE.FOR", join(records, 6, 15)},
-                   {"VSUM.FOR", join(records, 15, 23)},
-                   {"LIB.CMD", lib_cmd("CUTSHORT.LIB", {"MAIN.OBJ", "SCALE.OBJ", "VSUM.OBJ"})}}));
+  EXPECT_EQ(box.files(), (Files{{"CUTSHORT.FOR", source},
+                                {"MAIN.FOR", join(records, 0, 6)},
+                                {"SCALE.FOR", join(records, 6, 15)},
+                                {"VSUM.FOR", join(records, 15, 23)},
+                                {"LIB.CMD", lib_cmd("CUTSHORT.LIB", {"MAIN.OBJ", "SCALE.OBJ", "VSUM.OBJ"})}}));
   EXPECT_EQ(records[22], "      RETURN\r\n");
 }
 

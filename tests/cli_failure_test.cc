@@ -17,9 +17,7 @@ using Files = std::map<std::string, std::string>;
 
 const std::string kSource = dos({"C     ONE", "      SUBROUTINE A", "      END"});
 
-bool contains(const std::string& text, const std::string& piece) {
-  return text.find(piece) != std::string::npos;
-}
+bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 void expect_failure(const RunResult& r, const std::string& op, const std::string& name) {
   EXPECT_EQ(r.exit_status, 1);

@@ -27,9 +27,7 @@ namespace {
 // A hung binary must not hang the test run; this is a safety net only.
 constexpr auto kRunLimit = std::chrono::seconds(60);
 
-void fail(const std::string& what) {
-  throw std::runtime_error(what + ": " + std::strerror(errno));
-}
+void fail(const std::string& what) { throw std::runtime_error(what + ": " + std::strerror(errno)); }
 
 void check_relative(const std::string& name) {
   if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos)
@@ -66,9 +64,7 @@ std::vector<std::string> child_environment() {
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) {
     std::string entry(*e);
-    if (entry.rfind("LC_ALL=", 0) == 0 || entry.rfind("LANG=", 0) == 0 ||
-        entry.rfind("LANGUAGE=", 0) == 0)
-      continue;
+    if (entry.rfind("LC_ALL=", 0) == 0 || entry.rfind("LANG=", 0) == 0 || entry.rfind("LANGUAGE=", 0) == 0) continue;
     env.push_back(entry);
   }
   env.push_back("LC_ALL=C");
@@ -89,9 +85,7 @@ std::string read_file(const std::string& path) {
   return s.str();
 }
 
-Sandbox::Sandbox() : dir_(temp_.path()) {
-  static IgnoreSigpipe ignore;
-}
+Sandbox::Sandbox() : dir_(temp_.path()) { static IgnoreSigpipe ignore; }
 
 void Sandbox::write(const std::string& name, const std::string& bytes) const {
   check_relative(name);
@@ -126,8 +120,7 @@ void Sandbox::set_mode(const std::string& name, unsigned mode) const {
 std::map<std::string, std::string> Sandbox::files() const {
   std::map<std::string, std::string> result;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(dir_); it != fs::recursive_directory_iterator();
-       ++it) {
+  for (auto it = fs::recursive_directory_iterator(dir_); it != fs::recursive_directory_iterator(); ++it) {
     std::string rel = fs::relative(it->path(), dir_).string();
     if (it->is_symlink()) {
       result[rel] = "<link " + fs::read_symlink(it->path()).string() + ">";
@@ -216,8 +209,7 @@ RunResult Sandbox::run(const RunOptions& options) const {
     if (in.w >= 0) fds.push_back({in.w, POLLOUT, 0});
     if (out.r >= 0) fds.push_back({out.r, POLLIN, 0});
     if (err.r >= 0) fds.push_back({err.r, POLLIN, 0});
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       result.timed_out = true;
       ::kill(pid, SIGKILL);
@@ -265,9 +257,7 @@ std::string dos(const std::vector<std::string>& lines) {
   return s;
 }
 
-std::string dos(std::initializer_list<std::string> lines) {
-  return dos(std::vector<std::string>(lines));
-}
+std::string dos(std::initializer_list<std::string> lines) { return dos(std::vector<std::string>(lines)); }
 
 std::string unix_text(std::initializer_list<std::string> lines) {
   std::string s;
@@ -287,8 +277,7 @@ std::string int_field(long long value, std::size_t width) {
 
 std::string progress(long long number, const std::string& file, long long lines) {
   // The record's control column is the first column of the six-wide count.
-  return int_field(number, 6).substr(1) + ". Writing " + pad_right(file, 12) + int_field(lines, 7) +
-         " lines";
+  return int_field(number, 6).substr(1) + ". Writing " + pad_right(file, 12) + int_field(lines, 7) + " lines";
 }
 
 std::string summary(long long lines_read, long long units) {
@@ -317,8 +306,7 @@ std::string stopped(const std::vector<UnitReport>& units, const std::string& mes
   return s + message + "\r\n" + kStopPlain;
 }
 
-std::string lib_cmd(const std::string& library, const std::vector<std::string>& objects,
-                    bool ended) {
+std::string lib_cmd(const std::string& library, const std::vector<std::string>& objects, bool ended) {
   std::string s = pad_right(library, 40) + "\r\n" + "Y ";
   for (const auto& object : objects) s += " &\r\n+" + pad_right(object, 12);
   if (ended) s += "\r\n\r\n\r\n";

@@ -27,14 +27,14 @@ struct RunResult {
 };
 
 struct RunOptions {
-  std::vector<std::string> args;  // without the program name
-  std::string input;              // bytes fed to standard input, then EOF
-  bool stdin_closed = false;      // start with file descriptor 0 closed
-  bool stdout_closed = false;     // start with file descriptor 1 closed
-  bool stderr_closed = false;     // start with file descriptor 2 closed
-  std::string subdir;             // run in this subdirectory of the sandbox
-  std::string stdout_path;        // send standard output here instead of a pipe
-  std::string stdin_path;         // read standard input from here (opened read-write, so a FIFO never ends)
+  std::vector<std::string> args;         // without the program name
+  std::string input;                     // bytes fed to standard input, then EOF
+  bool stdin_closed = false;             // start with file descriptor 0 closed
+  bool stdout_closed = false;            // start with file descriptor 1 closed
+  bool stderr_closed = false;            // start with file descriptor 2 closed
+  std::string subdir;                    // run in this subdirectory of the sandbox
+  std::string stdout_path;               // send standard output here instead of a pipe
+  std::string stdin_path;                // read standard input from here (opened read-write, so a FIFO never ends)
   std::function<void(int pid)> started;  // called with the child's pid once it runs
 };
 
@@ -105,8 +105,7 @@ std::string stopped(const std::vector<UnitReport>& units, const std::string& mes
 
 // LIB.CMD after a run: library line, the "Y" line, one entry per object file,
 // and, when the run reached the end of its input, the three closing line ends.
-std::string lib_cmd(const std::string& library, const std::vector<std::string>& objects,
-                    bool ended = true);
+std::string lib_cmd(const std::string& library, const std::vector<std::string>& objects, bool ended = true);
 
 // n lines of comment text "C     LINE <i>".
 std::vector<std::string> comment_lines(int n);

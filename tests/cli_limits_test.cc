@@ -65,22 +65,12 @@ std::vector<LimitCase> limit_cases() {
       {"HeaderAfter1999IsTheLastLine",
        cat({c1999, {"      SUBROUTINE S"}}),
        transcript({{"S.FOR", 2000}}, 2000),
-       {{"S.FOR", dos(cat({c1999, {"      SUBROUTINE S"}}))},
-        {"LIB.CMD", lib_cmd("PROG.LIB", {"S.OBJ"})}}},
+       {{"S.FOR", dos(cat({c1999, {"      SUBROUTINE S"}}))}, {"LIB.CMD", lib_cmd("PROG.LIB", {"S.OBJ"})}}},
       {"OnlyComments1999", c1999, transcript({}, 1999), {{"LIB.CMD", lib_cmd("PROG.LIB", {})}}},
       // The store is full when the next turn begins, whatever comes next.
-      {"HeaderAfter2000",
-       cat({c2000, unit}),
-       stopped({}, kTooMany),
-       {{"LIB.CMD", lib_cmd("PROG.LIB", {}, false)}}},
-      {"Exactly2000AndNothingMore",
-       c2000,
-       stopped({}, kTooMany),
-       {{"LIB.CMD", lib_cmd("PROG.LIB", {}, false)}}},
-      {"MixedHeldClasses",
-       cat({mixed, unit}),
-       stopped({}, kTooMany),
-       {{"LIB.CMD", lib_cmd("PROG.LIB", {}, false)}}},
+      {"HeaderAfter2000", cat({c2000, unit}), stopped({}, kTooMany), {{"LIB.CMD", lib_cmd("PROG.LIB", {}, false)}}},
+      {"Exactly2000AndNothingMore", c2000, stopped({}, kTooMany), {{"LIB.CMD", lib_cmd("PROG.LIB", {}, false)}}},
+      {"MixedHeldClasses", cat({mixed, unit}), stopped({}, kTooMany), {{"LIB.CMD", lib_cmd("PROG.LIB", {}, false)}}},
       {"After2000TrailingLines",
        cat({unit, c2000}),
        stopped({{"P.FOR", 2}}, kTooMany),
@@ -89,9 +79,7 @@ std::vector<LimitCase> limit_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, LimitTest, testing::ValuesIn(limit_cases()),
-                         [](const testing::TestParamInfo<LimitCase>& info) {
-                           return info.param.name;
-                         });
+                         [](const testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace cli

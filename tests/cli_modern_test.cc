@@ -12,10 +12,16 @@ namespace {
 using Files = std::map<std::string, std::string>;
 using Lines = std::vector<std::string>;
 
-const Lines kModule = {"! Shapes and their areas",   "module shapes",  "  implicit none",
-                       "contains",                   "  pure function area(r) result(a)",
-                       "    real, intent(in) :: r",  "    real :: a",   "    a = 3.14159 * r * r",
-                       "  end function area",        "end module shapes"};
+const Lines kModule = {"! Shapes and their areas",
+                       "module shapes",
+                       "  implicit none",
+                       "contains",
+                       "  pure function area(r) result(a)",
+                       "    real, intent(in) :: r",
+                       "    real :: a",
+                       "    a = 3.14159 * r * r",
+                       "  end function area",
+                       "end module shapes"};
 const Lines kProgram = {"program main_prog", "  use shapes", "  print *, area(2.0)  ", "end program main_prog"};
 
 Lines trimmed(Lines lines) {

@@ -23,8 +23,7 @@ void take(const Sandbox& box, const std::string& base, bool with_for, int first,
   for (int k = first; k <= last; ++k) box.write(numbered(base, k), "OLD\r\n");
 }
 
-const std::vector<std::string> kSolve = {"C     SOLVER", "      SUBROUTINE SOLVE(A, N)",
-                                         "      END"};
+const std::vector<std::string> kSolve = {"C     SOLVER", "      SUBROUTINE SOLVE(A, N)", "      END"};
 
 struct FreeNameCase {
   std::string name;
@@ -55,27 +54,20 @@ INSTANTIATE_TEST_SUITE_P(
     Names, FreeNameTest,
     testing::Values(
         FreeNameCase{"NothingTaken", [](const Sandbox&) {}, "SOLVE.FOR"},
-        FreeNameCase{"ForTaken", [](const Sandbox& b) { take(b, "SOLVE", true, 1, 0); },
-                     "SOLVE.001"},
-        FreeNameCase{"FirstFourNumbersTaken",
-                     [](const Sandbox& b) { take(b, "SOLVE", true, 1, 4); }, "SOLVE.005"},
+        FreeNameCase{"ForTaken", [](const Sandbox& b) { take(b, "SOLVE", true, 1, 0); }, "SOLVE.001"},
+        FreeNameCase{"FirstFourNumbersTaken", [](const Sandbox& b) { take(b, "SOLVE", true, 1, 4); }, "SOLVE.005"},
         // Numbered names are tried only when the FOR name is taken.
-        FreeNameCase{"OnlyNumberedTaken", [](const Sandbox& b) { take(b, "SOLVE", false, 1, 3); },
-                     "SOLVE.FOR"},
+        FreeNameCase{"OnlyNumberedTaken", [](const Sandbox& b) { take(b, "SOLVE", false, 1, 3); }, "SOLVE.FOR"},
         FreeNameCase{"GapUsed",
                      [](const Sandbox& b) {
                        take(b, "SOLVE", true, 1, 1);
                        take(b, "SOLVE", false, 3, 3);
                      },
                      "SOLVE.002"},
-        FreeNameCase{"TwoDigitNumber", [](const Sandbox& b) { take(b, "SOLVE", true, 1, 9); },
-                     "SOLVE.010"},
-        FreeNameCase{"LastNumber", [](const Sandbox& b) { take(b, "SOLVE", true, 1, 998); },
-                     "SOLVE.999"},
-        FreeNameCase{"DirectoryCountsAsTaken", [](const Sandbox& b) { b.make_dir("SOLVE.FOR"); },
-                     "SOLVE.001"},
-        FreeNameCase{"DanglingLinkCountsAsTaken",
-                     [](const Sandbox& b) { b.symlink("NOWHERE/AT/ALL", "SOLVE.FOR"); },
+        FreeNameCase{"TwoDigitNumber", [](const Sandbox& b) { take(b, "SOLVE", true, 1, 9); }, "SOLVE.010"},
+        FreeNameCase{"LastNumber", [](const Sandbox& b) { take(b, "SOLVE", true, 1, 998); }, "SOLVE.999"},
+        FreeNameCase{"DirectoryCountsAsTaken", [](const Sandbox& b) { b.make_dir("SOLVE.FOR"); }, "SOLVE.001"},
+        FreeNameCase{"DanglingLinkCountsAsTaken", [](const Sandbox& b) { b.symlink("NOWHERE/AT/ALL", "SOLVE.FOR"); },
                      "SOLVE.001"},
         FreeNameCase{"LinkToFileCountsAsTaken",
                      [](const Sandbox& b) {
@@ -127,24 +119,20 @@ TEST_P(ConflictTest, StopsWithoutTrace) {
 }
 
 ConflictCase device(const std::string& name) {
-  return {"Device" + name, "      SUBROUTINE " + name + "(X)", [](const Sandbox&) {}, name + ".",
-          true};
+  return {"Device" + name, "      SUBROUTINE " + name + "(X)", [](const Sandbox&) {}, name + ".", true};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ConflictTest,
     testing::Values(ConflictCase{"AllThousandTaken", "      SUBROUTINE SOLVE(A, N)",
-                                 [](const Sandbox& b) { take(b, "SOLVE", true, 1, 999); }, "SOLVE.",
-                                 true},
+                                 [](const Sandbox& b) { take(b, "SOLVE", true, 1, 999); }, "SOLVE.", true},
                     ConflictCase{"AllTakenFirstUnit", "      FUNCTION SOLVE(A)",
-                                 [](const Sandbox& b) { take(b, "SOLVE", true, 1, 999); }, "SOLVE.",
-                                 false},
+                                 [](const Sandbox& b) { take(b, "SOLVE", true, 1, 999); }, "SOLVE.", false},
                     ConflictCase{"BlankNameAllTaken", "      SUBROUTINE",
                                  [](const Sandbox& b) { take(b, "", true, 1, 999); }, ".", true},
                     // Device names exist whatever their extension.
-                    device("LINE"), device("ERR"), device("CON"), device("USER"), device("PRN"),
-                    device("AUX"), device("NUL"), device("COM1"), device("LPT1"), device("LPT2"),
-                    device("LPT3"), device("LPT4")),
+                    device("LINE"), device("ERR"), device("CON"), device("USER"), device("PRN"), device("AUX"),
+                    device("NUL"), device("COM1"), device("LPT1"), device("LPT2"), device("LPT3"), device("LPT4")),
     [](const testing::TestParamInfo<ConflictCase>& info) { return info.param.name; });
 
 TEST(Names, TwoUnitsOfOneName) {
@@ -173,16 +161,14 @@ TEST(Names, SourceFileNameIsTaken) {
   RunResult r = box.run({"MAIN.FOR"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, transcript({{"MAIN.001", 3}, {"MAIN.002", 2}}, 5));
-  EXPECT_EQ(box.files(),
-            (Files{{"MAIN.FOR", dos(lines)},
-                   {"MAIN.001", dos({"C     NO PROGRAM STATEMENT", "      X = 1", "      END"})},
-                   {"MAIN.002", dos({"      SUBROUTINE MAIN", "      END"})},
-                   {"LIB.CMD", lib_cmd("MAIN.LIB", {"MAIN.OBJ", "MAIN.OBJ"})}}));
+  EXPECT_EQ(box.files(), (Files{{"MAIN.FOR", dos(lines)},
+                                {"MAIN.001", dos({"C     NO PROGRAM STATEMENT", "      X = 1", "      END"})},
+                                {"MAIN.002", dos({"      SUBROUTINE MAIN", "      END"})},
+                                {"LIB.CMD", lib_cmd("MAIN.LIB", {"MAIN.OBJ", "MAIN.OBJ"})}}));
 }
 
 TEST(Names, SecondRunWritesNumberedFiles) {
-  const std::string source =
-      dos({"      PROGRAM P", "      END", "C     S", "      SUBROUTINE S", "      END"});
+  const std::string source = dos({"      PROGRAM P", "      END", "C     S", "      SUBROUTINE S", "      END"});
   Sandbox box;
   box.write("PROG.FOR", source);
   RunResult first = box.run({"PROG.FOR"});
@@ -203,8 +189,7 @@ TEST(Names, SecondRunWritesNumberedFiles) {
 TEST(Names, SlashInUnitNameRefused) {
   for (const std::string name : {"../../X", "/TMP/X", "A/B", "./C"}) {
     SCOPED_TRACE(name);
-    const std::vector<std::string> lines = {"      SUBROUTINE A", "      END",
-                                            "      SUBROUTINE " + name, "      END"};
+    const std::vector<std::string> lines = {"      SUBROUTINE A", "      END", "      SUBROUTINE " + name, "      END"};
     Sandbox box;
     box.write("d1/d2/PROG.FOR", dos(lines));
     box.make_dir("d1/d2/A");
@@ -213,8 +198,7 @@ TEST(Names, SlashInUnitNameRefused) {
     options.subdir = "d1/d2";
     RunResult r = box.run(options);
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.err,
-              "\r\nunitsplit: cannot open " + name + ".FOR\r\nunitsplit: invalid file name\r\n");
+    EXPECT_EQ(r.err, "\r\nunitsplit: cannot open " + name + ".FOR\r\nunitsplit: invalid file name\r\n");
     EXPECT_EQ(r.out, progress(1, "A.FOR", 2) + "\r\n");
     EXPECT_EQ(box.files(), (Files{{"d1/", "<dir>"},
                                   {"d1/d2/", "<dir>"},

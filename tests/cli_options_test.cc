@@ -50,8 +50,8 @@ TEST(Only, ANameThatMatchedNothingLeavesTheSplitIncomplete) {
 // A dry run shows exactly what the real run would, and leaves the directory
 // as it was.
 TEST(DryRun, ShowsWhatTheRunWouldDoAndChangesNothing) {
-  for (std::vector<std::string> options : {std::vector<std::string>{"--dry-run"},
-                                           std::vector<std::string>{"--dry-run", "--only=SOLVE"}}) {
+  for (std::vector<std::string> options :
+       {std::vector<std::string>{"--dry-run"}, std::vector<std::string>{"--dry-run", "--only=SOLVE"}}) {
     Sandbox dry, real;
     for (const Sandbox* box : {&dry, &real}) {
       box->write("PROG.FOR", source());
@@ -91,16 +91,17 @@ TEST(Directory, WritesIntoTheDirectoryAndLooksForNamesThere) {
     RunResult r = box.run(args);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_EQ(r.out, transcript({{"MAIN.FOR", 3}, {"SOLVE.001", 3}, {"SOLVE.002", 2}, {"F.FOR", 4}}, 12));
-    EXPECT_EQ(box.files(), (Files{{"src/", "<dir>"},
-                                  {"src/PROG.FOR", source()},
-                                  {"MAIN.FOR", "taken here, not there"},
-                                  {"out/", "<dir>"},
-                                  {"out/SOLVE.FOR", "mine"},
-                                  {"out/MAIN.FOR", dos(kMain)},
-                                  {"out/SOLVE.001", dos(kSolve1)},
-                                  {"out/SOLVE.002", dos(kSolve2)},
-                                  {"out/F.FOR", dos(kFunc)},
-                                  {"out/LIB.CMD", lib_cmd("src/PROG.LIB", {"MAIN.OBJ", "SOLVE.OBJ", "SOLVE.OBJ", "F.OBJ"})}}));
+    EXPECT_EQ(box.files(),
+              (Files{{"src/", "<dir>"},
+                     {"src/PROG.FOR", source()},
+                     {"MAIN.FOR", "taken here, not there"},
+                     {"out/", "<dir>"},
+                     {"out/SOLVE.FOR", "mine"},
+                     {"out/MAIN.FOR", dos(kMain)},
+                     {"out/SOLVE.001", dos(kSolve1)},
+                     {"out/SOLVE.002", dos(kSolve2)},
+                     {"out/F.FOR", dos(kFunc)},
+                     {"out/LIB.CMD", lib_cmd("src/PROG.LIB", {"MAIN.OBJ", "SOLVE.OBJ", "SOLVE.OBJ", "F.OBJ"})}}));
   }
 }
 
@@ -145,8 +146,9 @@ TEST(Options, AnUnknownOptionIsAUsageErrorThatTouchesNothing) {
   RunResult r = box.run({"--nope", "PROG.FOR"}, "PROG.FOR\n");
   EXPECT_EQ(r.exit_status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err,
-            "unitsplit: unknown option '--nope' (a file of that name is reached as ./--nope); see 'unitsplit --help'\n");
+  EXPECT_EQ(
+      r.err,
+      "unitsplit: unknown option '--nope' (a file of that name is reached as ./--nope); see 'unitsplit --help'\n");
   EXPECT_EQ(box.files(), (Files{{"PROG.FOR", source()}}));
 }
 

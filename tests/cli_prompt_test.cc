@@ -34,29 +34,26 @@ TEST_P(SourceNameTest, FindsFooAfterThePrompts) {
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, one_unit_transcript(c.prompts));
-  EXPECT_EQ(box.files(), (Files{{"FOO.FOR", kSource},
-                                {"ONE.FOR", kOneFile},
-                                {"LIB.CMD", lib_cmd("FOO.LIB", {"ONE.OBJ"})}}));
+  EXPECT_EQ(box.files(),
+            (Files{{"FOO.FOR", kSource}, {"ONE.FOR", kOneFile}, {"LIB.CMD", lib_cmd("FOO.LIB", {"ONE.OBJ"})}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Prompt, SourceNameTest,
-    testing::Values(
-        NameCase{"ArgumentNoPrompt", {"FOO.FOR"}, "", 0},
-        NameCase{"FurtherArgumentsIgnored", {"FOO.FOR", "BAR.FOR", "-x"}, "", 0},
-        NameCase{"NoArgumentTyped", {}, "FOO.FOR\r\n", 1},
-        NameCase{"TypedWithLfOnly", {}, "FOO.FOR\n", 1},
-        NameCase{"TypedWithoutLineEnd", {}, "FOO.FOR", 1},
-        NameCase{"MissingArgumentLeadsToPrompt", {"MISSING.FOR"}, "FOO.FOR\r\n", 1},
-        NameCase{"EmptyArgumentLeadsToPrompt", {""}, "FOO.FOR\r\n", 1},
-        NameCase{"LeadingBlanksSkipped", {}, "   FOO.FOR\r\n", 1},
-        NameCase{"WordsAfterTheNameIgnored", {}, "FOO.FOR  X Y\r\n", 1},
-        NameCase{"TextAfterCrIgnored", {}, "FOO.FOR\rGARBAGE\n", 1},
-        NameCase{"SeveralMissingNames", {}, "A.FOR\nB.FOR\nFOO.FO\nFOO.FOR\n", 4},
-        // A TAB is a name character, so "\tFOO.FOR" names no file.
-        NameCase{"TabIsPartOfTheName", {}, "\tFOO.FOR\nFOO.FOR\n", 2},
-        // Only the first 40 typed characters count: the first line names FOO.
-        NameCase{"TypedBeyondColumn40Ignored", {}, std::string(37, ' ') + "FOO.FOR\nFOO.FOR\n", 2}),
+    testing::Values(NameCase{"ArgumentNoPrompt", {"FOO.FOR"}, "", 0},
+                    NameCase{"FurtherArgumentsIgnored", {"FOO.FOR", "BAR.FOR", "-x"}, "", 0},
+                    NameCase{"NoArgumentTyped", {}, "FOO.FOR\r\n", 1}, NameCase{"TypedWithLfOnly", {}, "FOO.FOR\n", 1},
+                    NameCase{"TypedWithoutLineEnd", {}, "FOO.FOR", 1},
+                    NameCase{"MissingArgumentLeadsToPrompt", {"MISSING.FOR"}, "FOO.FOR\r\n", 1},
+                    NameCase{"EmptyArgumentLeadsToPrompt", {""}, "FOO.FOR\r\n", 1},
+                    NameCase{"LeadingBlanksSkipped", {}, "   FOO.FOR\r\n", 1},
+                    NameCase{"WordsAfterTheNameIgnored", {}, "FOO.FOR  X Y\r\n", 1},
+                    NameCase{"TextAfterCrIgnored", {}, "FOO.FOR\rGARBAGE\n", 1},
+                    NameCase{"SeveralMissingNames", {}, "A.FOR\nB.FOR\nFOO.FO\nFOO.FOR\n", 4},
+                    // A TAB is a name character, so "\tFOO.FOR" names no file.
+                    NameCase{"TabIsPartOfTheName", {}, "\tFOO.FOR\nFOO.FOR\n", 2},
+                    // Only the first 40 typed characters count: the first line names FOO.
+                    NameCase{"TypedBeyondColumn40Ignored", {}, std::string(37, ' ') + "FOO.FOR\nFOO.FOR\n", 2}),
     [](const testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
 // The standard input is never read when the argument names a file.
@@ -72,8 +69,7 @@ TEST(Prompt, ClosedInputUnusedWithArgument) {
 }
 
 TEST(Prompt, BlankTypedNameStops) {
-  for (const std::string& input :
-       std::vector<std::string>{"\r\n", "\n", "       \r\n", std::string(45, ' ') + "X\n"}) {
+  for (const std::string& input : std::vector<std::string>{"\r\n", "\n", "       \r\n", std::string(45, ' ') + "X\n"}) {
     SCOPED_TRACE(testing::PrintToString(input));
     Sandbox box;
     box.write("FOO.FOR", kSource);
@@ -163,8 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LibraryCase{"WithoutPoint", "PROG", "PROG", "PROG.LIB"},
                     LibraryCase{"FirstPointCounts", "A.B.FOR", "A.B.FOR", "A.LIB"},
                     LibraryCase{"LowerCaseKept", "prog.for", "prog.for", "prog.LIB"},
-                    LibraryCase{"SubdirectoryIsPartOfTheBase", "src/PROG.FOR", "src/PROG.FOR",
-                                "src/PROG.LIB"},
+                    LibraryCase{"SubdirectoryIsPartOfTheBase", "src/PROG.FOR", "src/PROG.FOR", "src/PROG.LIB"},
                     // Points in the directory part do not count.
                     LibraryCase{"LeadingDotSlash", "PROG.FOR", "./PROG.FOR", "./PROG.LIB"},
                     LibraryCase{"ParentDirectory", "src/HEAT.FOR", "src/../src/HEAT.FOR", "src/../src/HEAT.LIB"},

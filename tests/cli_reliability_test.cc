@@ -1,13 +1,12 @@
 // LIB.CMD replaced as a whole name, runs that end by a signal, concurrent
 // runs and a file-size limit, on the real binary.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
@@ -188,9 +187,10 @@ TEST(Signals, EndTheRunWithEverythingWrittenThenTheSignal) {
     RunResult r = run.signal_and_wait(sig);
     EXPECT_EQ(r.term_signal, sig);
     EXPECT_EQ(r.out, progress(1, "Z.FOR", 2) + "\r\n    2. Writing A.FOR       \r\n");
-    EXPECT_EQ(r.err, "\r\nunitsplit: interrupted by " + std::string(sig == SIGTERM  ? "SIGTERM"
-                                                                     : sig == SIGINT ? "SIGINT"
-                                                                                     : "SIGHUP") +
+    EXPECT_EQ(r.err, "\r\nunitsplit: interrupted by " +
+                         std::string(sig == SIGTERM  ? "SIGTERM"
+                                     : sig == SIGINT ? "SIGINT"
+                                                     : "SIGHUP") +
                          "\r\n");
     EXPECT_EQ(box.files(), (Files{{"Z.FOR", dos({"      SUBROUTINE Z", "      END"})},
                                   {"A.FOR", kUnitA},

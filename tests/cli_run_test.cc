@@ -53,8 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"SevenLineRoad",
                   dos({kRoad[0], kRoad[1], kRoad[2], kRoad[3], kRoad[4], kRoad[5], kRoad[6]}),
                   transcript({{"P.FOR", 3}, {"S.FOR", 3}}, 7),
-                  {{"P.FOR", dos({kRoad[0], kRoad[1], kRoad[2]})},
-                   {"S.FOR", dos({kRoad[3], kRoad[4], kRoad[5]})}},
+                  {{"P.FOR", dos({kRoad[0], kRoad[1], kRoad[2]})}, {"S.FOR", dos({kRoad[3], kRoad[4], kRoad[5]})}},
                   {"P.OBJ", "S.OBJ"}},
         SplitCase{"EmptySource", "", transcript({}, 0), {}, {}},
         SplitCase{"OnlyCtrlZAndNul", std::string("\x1a\0\x1a\0", 4), transcript({}, 0), {}, {}},
@@ -69,19 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"A.FOR", dos({"C     LEAD", "      SUBROUTINE A", "      X = 1"})}},
                   {"A.OBJ"}},
         SplitCase{"HeaderIsTheLastLine",
-                  dos({"      SUBROUTINE A", "      END", "C     ONE", "C     TWO",
-                       "      FUNCTION F(X)"}),
+                  dos({"      SUBROUTINE A", "      END", "C     ONE", "C     TWO", "      FUNCTION F(X)"}),
                   transcript({{"A.FOR", 2}, {"F.FOR", 3}}, 5),
                   {{"A.FOR", dos({"      SUBROUTINE A", "      END"})},
                    {"F.FOR", dos({"C     ONE", "C     TWO", "      FUNCTION F(X)"})}},
                   {"A.OBJ", "F.OBJ"}},
         // Without an END the next header is just another line of the open unit.
         SplitCase{"MissingEndBetweenUnits",
-                  dos({"      SUBROUTINE A", "      X = 1", "      SUBROUTINE B", "      END",
-                       "      SUBROUTINE C", "      END"}),
+                  dos({"      SUBROUTINE A", "      X = 1", "      SUBROUTINE B", "      END", "      SUBROUTINE C",
+                       "      END"}),
                   transcript({{"A.FOR", 4}, {"C.FOR", 2}}, 6),
-                  {{"A.FOR",
-                    dos({"      SUBROUTINE A", "      X = 1", "      SUBROUTINE B", "      END"})},
+                  {{"A.FOR", dos({"      SUBROUTINE A", "      X = 1", "      SUBROUTINE B", "      END"})},
                    {"C.FOR", dos({"      SUBROUTINE C", "      END"})}},
                   {"A.OBJ", "C.OBJ"}},
         // An END read while collecting is an initial line: it starts a main
@@ -94,34 +91,32 @@ INSTANTIATE_TEST_SUITE_P(
                   {"P.OBJ", "MAIN.OBJ"}},
         // Blank column 7 lines are never initial lines: an END or a header from
         // column 8 on is held while collecting and ends nothing while open.
-        SplitCase{"StatementsRightOfColumnSeven",
-                  dos({"        END", "         SUBROUTINE X", "      PROGRAM P", "        END",
-                       "   10 END"}),
-                  transcript({{"P.FOR", 5}}, 5),
-                  {{"P.FOR", dos({"        END", "         SUBROUTINE X", "      PROGRAM P",
-                                  "        END", "   10 END"})}},
-                  {"P.OBJ"}},
+        SplitCase{
+            "StatementsRightOfColumnSeven",
+            dos({"        END", "         SUBROUTINE X", "      PROGRAM P", "        END", "   10 END"}),
+            transcript({{"P.FOR", 5}}, 5),
+            {{"P.FOR", dos({"        END", "         SUBROUTINE X", "      PROGRAM P", "        END", "   10 END"})}},
+            {"P.OBJ"}},
         // Continuation lines are held while collecting and never end a unit;
         // a "0" in column 6 makes an initial line.
         SplitCase{"ContinuationLines",
-                  dos({"     1  DANGLING", "      SUBROUTINE LONG(A,", "     1  B, C)", "     2END",
-                       "      X = 1", "     0END"}),
+                  dos({"     1  DANGLING", "      SUBROUTINE LONG(A,", "     1  B, C)", "     2END", "      X = 1",
+                       "     0END"}),
                   transcript({{"LONG.FOR", 6}}, 6),
-                  {{"LONG.FOR", dos({"     1  DANGLING", "      SUBROUTINE LONG(A,",
-                                     "     1  B, C)", "     2END", "      X = 1", "     0END"})}},
+                  {{"LONG.FOR", dos({"     1  DANGLING", "      SUBROUTINE LONG(A,", "     1  B, C)", "     2END",
+                                     "      X = 1", "     0END"})}},
                   {"LONG.OBJ"}},
         // END is recognised however it is spaced or cased, and after a TAB in
         // the label field; ENDIF and a TAB inside the statement are not END.
-        SplitCase{
-            "EndStatementForms",
-            dos({"      PROGRAM P", "      ENDIF", "\t\tEND", "      E N D", "      SUBROUTINE Q",
-                 "      end", "      FUNCTION R()", "\tEND", "      BLOCK DATA", kLabelledEnd}),
-            transcript({{"P.FOR", 4}, {"Q.FOR", 2}, {"R.FOR", 2}, {"BLOCKDAT.FOR", 2}}, 10),
-            {{"P.FOR", dos({"      PROGRAM P", "      ENDIF", "\t\tEND", "      E N D"})},
-             {"Q.FOR", dos({"      SUBROUTINE Q", "      end"})},
-             {"R.FOR", dos({"      FUNCTION R()", "\tEND"})},
-             {"BLOCKDAT.FOR", dos({"      BLOCK DATA", kLabelledEnd})}},
-            {"P.OBJ", "Q.OBJ", "R.OBJ", "BLOCKDAT.OBJ"}},
+        SplitCase{"EndStatementForms",
+                  dos({"      PROGRAM P", "      ENDIF", "\t\tEND", "      E N D", "      SUBROUTINE Q", "      end",
+                       "      FUNCTION R()", "\tEND", "      BLOCK DATA", kLabelledEnd}),
+                  transcript({{"P.FOR", 4}, {"Q.FOR", 2}, {"R.FOR", 2}, {"BLOCKDAT.FOR", 2}}, 10),
+                  {{"P.FOR", dos({"      PROGRAM P", "      ENDIF", "\t\tEND", "      E N D"})},
+                   {"Q.FOR", dos({"      SUBROUTINE Q", "      end"})},
+                   {"R.FOR", dos({"      FUNCTION R()", "\tEND"})},
+                   {"BLOCKDAT.FOR", dos({"      BLOCK DATA", kLabelledEnd})}},
+                  {"P.OBJ", "Q.OBJ", "R.OBJ", "BLOCKDAT.OBJ"}},
         // Comment markers: "!" anywhere in columns 1-6 makes a comment, a TAB
         // first moves it to column 7 and makes an initial line (a main program).
         SplitCase{"CommentMarkersAndTabs",
@@ -149,8 +144,8 @@ TEST(Transcript, MainProgramAndSubroutine) {
                                                "      STOP",
                                                "C     DONE",
                                                "      END"};
-  const std::vector<std::string> sub_lines = {"      SUBROUTINE SUB1(A, N)", "      DIMENSION A(N)",
-                                              "      A(1) = N", "      RETURN", "      END"};
+  const std::vector<std::string> sub_lines = {"      SUBROUTINE SUB1(A, N)", "      DIMENSION A(N)", "      A(1) = N",
+                                              "      RETURN", "      END"};
   std::vector<std::string> all = main_lines;
   all.insert(all.end(), sub_lines.begin(), sub_lines.end());
   Sandbox box;
@@ -277,20 +272,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RecordCase{"TrailingBlanksTrimmed", "      X = 1     ", "      X = 1"},
         RecordCase{"TrailingTabKept", "      X = 1\t", "      X = 1\t"},
-        RecordCase{"BlanksAfterTabTrimmed", "      X = 1\t   ", "      X = 1\t"},
-        RecordCase{"EmptyLine", "", ""}, RecordCase{"BlankLine", std::string(60, ' '), ""},
+        RecordCase{"BlanksAfterTabTrimmed", "      X = 1\t   ", "      X = 1\t"}, RecordCase{"EmptyLine", "", ""},
+        RecordCase{"BlankLine", std::string(60, ' '), ""},
         RecordCase{"LowerCaseKeptAsWritten", "      x = y + 1", "      x = y + 1"},
         RecordCase{"TextBeyondColumn72Kept", "      X = 1" + std::string(61, ' ') + "SEQ00010",
                    "      X = 1" + std::string(61, ' ') + "SEQ00010"},
-        RecordCase{"ExactlyOneHundredTwentyEight", k128, k128},
-        RecordCase{"LongLineCutAt128", k128 + "YZ", k128},
+        RecordCase{"ExactlyOneHundredTwentyEight", k128, k128}, RecordCase{"LongLineCutAt128", k128 + "YZ", k128},
         // The cut comes first, then the blanks at the cut are trimmed.
-        RecordCase{"BlanksAtTheCutTrimmed", "C" + std::string(120, 'x') + "       ZZZ",
-                   "C" + std::string(120, 'x')},
+        RecordCase{"BlanksAtTheCutTrimmed", "C" + std::string(120, 'x') + "       ZZZ", "C" + std::string(120, 'x')},
         RecordCase{"CarriageReturnInsideEndsTheText", "C     KEPT\rLOST", "C     KEPT"},
         RecordCase{"NulInsideKept", std::string("C  A\0B", 6), std::string("C  A\0B", 6)},
-        RecordCase{"CtrlZInsideKept", "C \x1a MID", "C \x1a MID"},
-        RecordCase{"LoneCtrlZLineKept", "\x1a", "\x1a"},
+        RecordCase{"CtrlZInsideKept", "C \x1a MID", "C \x1a MID"}, RecordCase{"LoneCtrlZLineKept", "\x1a", "\x1a"},
         RecordCase{"HighBytesKept", "C     CAF\xc9 \xff\x80", "C     CAF\xc9 \xff\x80"}),
     [](const testing::TestParamInfo<RecordCase>& info) { return info.param.name; });
 
@@ -329,23 +321,18 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"NoFinalLineEnd", "      PROGRAM P\n      X = 1\r\n      END", 3},
         EncodingCase{"TextAfterCrDropped", "      PROGRAM P\rJUNK\n      X = 1\r\r\n      END\n", 3,
                      kLostWarning + "1 line lost text past column 128 or after a CR; the first is line 1\r\n"},
-        EncodingCase{"CtrlZAfterLastLine", "      PROGRAM P\r\n      X = 1\r\n      END\r\n\x1a",
-                     3},
-        EncodingCase{
-            "CtrlZNulRunAtEnd",
-            "      PROGRAM P\r\n      X = 1\r\n      END\r\n" + std::string("\x1a\0\x1a\0\0", 5),
-            3},
-        EncodingCase{"CtrlZRightAfterLastText", "      PROGRAM P\r\n      X = 1\r\n      END\x1a",
-                     3},
+        EncodingCase{"CtrlZAfterLastLine", "      PROGRAM P\r\n      X = 1\r\n      END\r\n\x1a", 3},
+        EncodingCase{"CtrlZNulRunAtEnd",
+                     "      PROGRAM P\r\n      X = 1\r\n      END\r\n" + std::string("\x1a\0\x1a\0\0", 5), 3},
+        EncodingCase{"CtrlZRightAfterLastText", "      PROGRAM P\r\n      X = 1\r\n      END\x1a", 3},
         // A Ctrl-Z with text after it is an ordinary character: the last line
         // is read, held and dropped.
         EncodingCase{"CtrlZFollowedByText",
                      "      PROGRAM P\r\n      X = 1\r\n      END\r\n\x1a"
                      "C\r\n",
                      4},
-        EncodingCase{
-            "LinesAfterTheLastEndDropped",
-            "      PROGRAM P\r\n      X = 1\r\n      END\r\nC     ONE\r\n\r\n     1  X\r\n", 6}),
+        EncodingCase{"LinesAfterTheLastEndDropped",
+                     "      PROGRAM P\r\n      X = 1\r\n      END\r\nC     ONE\r\n\r\n     1  X\r\n", 6}),
     [](const testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
 
 // A unit that stays open while many lines are written: nothing is held, so

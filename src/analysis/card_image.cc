@@ -23,8 +23,7 @@ CardImage make_card_image(const SourceLine& line) {
     }
     card[i] = line[i];
   }
-  for (std::size_t i = 0; i < kStatementWidth; ++i)
-    card[kLabelWidth + i] = line[skipped + i];
+  for (std::size_t i = 0; i < kStatementWidth; ++i) card[kLabelWidth + i] = line[skipped + i];
   return card;
 }
 

@@ -14,9 +14,7 @@ std::string card_of(std::string_view source) {
   return std::string(view(make_card_image(make_field<kSourceLineWidth>(source))));
 }
 
-std::string card(std::string_view text) {
-  return std::string(view(make_field<kCardWidth>(text)));
-}
+std::string card(std::string_view text) { return std::string(view(make_field<kCardWidth>(text))); }
 
 struct TabCase {
   std::string_view source;
@@ -46,14 +44,17 @@ TEST(CardImage, FirstTabInLabelFieldMovesTextToColumn7) {
 TEST(CardImage, KeepsSixtySixStatementCharactersWhateverTheTab) {
   const std::string text70(70, 'A');
   EXPECT_EQ(card_of("\t" + text70), card("      " + std::string(66, 'A')));
-  EXPECT_EQ(card_of("      END     " + std::string(59, ' ') + "12345678"),
-            card("      END"));
+  EXPECT_EQ(card_of("      END     " + std::string(59, ' ') + "12345678"), card("      END"));
   // After a TAB in column 3 source columns 4 to 69 fill the card.
   EXPECT_EQ(card_of("12\t" + text70), card("12    " + std::string(66, 'A')));
 }
 
 TEST(CardImage, NulAndHighBytesAreOrdinaryCharacters) {
-  const auto source = "\0\xff" "34" "\x80" "6X\0Y"sv;
+  const auto source =
+      "\0\xff"
+      "34"
+      "\x80"
+      "6X\0Y"sv;
   EXPECT_EQ(card_of(source), card(source));
 }
 

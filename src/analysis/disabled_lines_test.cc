@@ -18,11 +18,8 @@ std::string read_as_source(const std::vector<std::string>& source) {
 }
 
 TEST(DisabledLines, DirectivesAndIfZeroBlocksArePassedOver) {
-  EXPECT_EQ(read_as_source({"#define N 3", "a", "#ifdef X", "b", "#else", "c", "#endif"}),
-            "a|b|c");
-  EXPECT_EQ(read_as_source({"#if 0", "end", "#ifdef X", "end", "#endif", "end", "#endif",
-                            "a"}),
-            "a");
+  EXPECT_EQ(read_as_source({"#define N 3", "a", "#ifdef X", "b", "#else", "c", "#endif"}), "a|b|c");
+  EXPECT_EQ(read_as_source({"#if 0", "end", "#ifdef X", "end", "#endif", "end", "#endif", "a"}), "a");
   EXPECT_EQ(read_as_source({"# if 0 ", "x", "#else", "b", "#endif", "c"}), "b|c");
   EXPECT_EQ(read_as_source({"#if 0", "x", "#elif defined(Y)", "b", "#endif"}), "b");
   EXPECT_EQ(read_as_source({"#if 00", "b", "#endif", "#if 0x", "c", "#endif"}), "b|c");

@@ -36,8 +36,7 @@ TEST(ModernFileName, LongestNameFitsWithNumberAndExtension) {
   EXPECT_EQ(modern_unit_file_name(name63, 999, SourceForm::Free).view(), name63 + ".999.F90");
   EXPECT_EQ(modern_object_file_name(name63).view(), name63 + ".OBJ");
   // Nothing longer is ever formed: the name is cut, the number bounded.
-  EXPECT_EQ(modern_unit_file_name(name63 + "XYZ", 5000, SourceForm::Fixed).view(),
-            name63 + ".999.FOR");
+  EXPECT_EQ(modern_unit_file_name(name63 + "XYZ", 5000, SourceForm::Fixed).view(), name63 + ".999.FOR");
 }
 
 TEST(ModernFileName, ObjectNameNeverCarriesANumber) {

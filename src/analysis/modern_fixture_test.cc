@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/modern_units.h"
 #include "analysis/source_form.h"
+#include "testing/modern_units.h"
 
 namespace unitsplit {
 namespace {
@@ -42,20 +42,17 @@ TEST(ModernFixtures, UnitsOfEachSampleSource) {
       {"shapes.f90", {"SHAPES 1-67", "DRAW 68-81", "EXTERNAL_LOG 82-86"}},
       {"submodules.f90", {"GEOMETRY 1-14", "IMPL 15-29", "COUNTERS 30-38", "IMPL 39-46"}},
       {"prefixes.f90",
-       {"KINDS 1-5", "FACTORIAL 6-14", "HALF 15-19", "SQ 20-24", "SHOW 25-29", "BIG 30-34",
-        "DIST 35-41", "TAG 42-46", "UPPER 47-51", "DP_ONE 52-55", "ZROOT 56-60",
-        "IS_ODD 61-66", "C_HELLO 67-70"}},
+       {"KINDS 1-5", "FACTORIAL 6-14", "HALF 15-19", "SQ 20-24", "SHOW 25-29", "BIG 30-34", "DIST 35-41", "TAG 42-46",
+        "UPPER 47-51", "DP_ONE 52-55", "ZROOT 56-60", "IS_ODD 61-66", "C_HELLO 67-70"}},
       {"ends.f90",
-       {"ONE 1-3", "TWO 4-6", "THREE 7-9", "FOUR 10-27", "FIVE 28-31", "SIX 32-34",
-        "SEVEN 35-37", "BLOCKDAT 38-42", "NINE 43-47", "TEN 48-50"}},
+       {"ONE 1-3", "TWO 4-6", "THREE 7-9", "FOUR 10-27", "FIVE 28-31", "SIX 32-34", "SEVEN 35-37", "BLOCKDAT 38-42",
+        "NINE 43-47", "TEN 48-50"}},
       {"strings.f90", {"SPEAK 1-12", "SPLIT_STMTS 13-14", "CONTINUED_HEADER 15-22"}},
       // The last line, after the last END, belongs to no unit.
       {"CPP.F90", {"CONFIG 1-9", "SIZED 10-21"}},
-      {"long_names.f90",
-       {kName63 + " 1-9", kName31 + "_X 10-14", "F_" + std::string(61, 'Z') + " 15-18"}},
+      {"long_names.f90", {kName63 + " 1-9", kName31 + "_X 10-14", "F_" + std::string(61, 'Z') + " 15-18"}},
       {"long_lines.f90", {"WIDE 1-7", "AFTER_WIDE 8-10"}},
-      {"traverse.f",
-       {"TRAVERSE 1-17", "ADJUST 18-28", "GRID 29-40", "BLOCKDAT 41-45", "DPOW 46-51"}},
+      {"traverse.f", {"TRAVERSE 1-17", "ADJUST 18-28", "GRID 29-40", "BLOCKDAT 41-45", "DPOW 46-51"}},
       {"LEGACY.FOR", {"SOLVE 1-8", "INTERPOLATE 9-13", "COUNTER 14-17"}},
   };
   for (const Fixture& f : fixtures) {
@@ -66,9 +63,7 @@ TEST(ModernFixtures, UnitsOfEachSampleSource) {
 
 #else
 
-TEST(ModernFixtures, UnitsOfEachSampleSource) {
-  GTEST_SKIP() << "the build passes no MODERN_FIXTURE_DIR";
-}
+TEST(ModernFixtures, UnitsOfEachSampleSource) { GTEST_SKIP() << "the build passes no MODERN_FIXTURE_DIR"; }
 
 #endif
 

@@ -4,7 +4,7 @@ namespace unitsplit {
 
 namespace {
 
-constexpr std::size_t kLabelWidth = 6;      // label field and continuation column
+constexpr std::size_t kLabelWidth = 6;       // label field and continuation column
 constexpr std::size_t kStatementWidth = 66;  // columns 7 to 72
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -76,8 +76,7 @@ void ModernScanner::take_fixed_line(std::string_view line) {
   // "!" in the label field comments the line; in column 6 it is a mark.
   if (line.substr(0, label_end).find('!') != std::string_view::npos) return;
   const std::string_view statement =
-      line.size() > statement_start ? line.substr(statement_start, kStatementWidth)
-                                    : std::string_view();
+      line.size() > statement_start ? line.substr(statement_start, kStatementWidth) : std::string_view();
   const bool continuation = mark != ' ' && mark != '0';
   if (!continuation) {
     if (first_nonblank(statement) == statement.size()) return;  // a blank line
@@ -116,11 +115,8 @@ void ModernScanner::scan(std::string_view text) {
         quote_ = c;
         text_.add_string();
         break;
-      case '!':
-        return;
-      case ';':
-        end_statement();
-        break;
+      case '!': return;
+      case ';': end_statement(); break;
       case ' ':
       case '\t':
         if (free) text_.add_blank();
@@ -131,8 +127,7 @@ void ModernScanner::scan(std::string_view text) {
           break;
         }
         [[fallthrough]];
-      default:
-        text_.add(c);
+      default: text_.add(c);
     }
   }
 }

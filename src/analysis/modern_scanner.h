@@ -35,10 +35,10 @@ class ModernScanner {
   StatementText text_;
   UnitNesting nesting_;
   LineVerdict verdict_;
-  char quote_ = 0;           // a character constant is open across the line end
-  bool continued_ = false;   // free form: the line ended in "&"
-  bool ampersand_ = false;   // free form: "&" seen, nothing significant after it yet
-  bool decided_ = false;     // fixed form: the statement was judged on its initial line
+  char quote_ = 0;          // a character constant is open across the line end
+  bool continued_ = false;  // free form: the line ended in "&"
+  bool ampersand_ = false;  // free form: "&" seen, nothing significant after it yet
+  bool decided_ = false;    // fixed form: the statement was judged on its initial line
   // A unit that began after another's END on the same line: that line went
   // with the first unit, so this one is reported on the next line.
   bool pending_start_ = false;

@@ -18,33 +18,33 @@ Units fixed_units(const Lines& lines) { return split_units(lines, SourceForm::Fi
 
 TEST(ModernScanner, HostKeepsItsContainedProceduresAndInterfaceBodies) {
   EXPECT_EQ(free_units({
-                "! leading comment",           // 1
-                "module shapes",               // 2
-                "  type :: box",               // 3
-                "    real :: w",               // 4
-                "  contains",                  // 5  type-bound part
-                "    procedure :: area",       // 6
-                "  end type box",              // 7
-                "  interface",                 // 8
-                "    real function ext(x)",    // 9
-                "      real :: x",             // 10
-                "    end function ext",        // 11
-                "    subroutine old(y)",       // 12
-                "    end",                     // 13
-                "  end interface",             // 14
-                "  real function notyet(3)",   // 15 no CONTAINS yet: a declaration
-                "contains",                    // 16
-                "  real function area(b)",     // 17
-                "    class(box) :: b",         // 18
-                "    area = b%w",              // 19
-                "  contains",                  // 20
-                "    subroutine inner",        // 21
-                "    end",                     // 22 plain END of an internal procedure
-                "  end function",              // 23
-                "end module shapes",           // 24
-                "",                            // 25
-                "subroutine after",            // 26
-                "end subroutine after",        // 27
+                "! leading comment",          // 1
+                "module shapes",              // 2
+                "  type :: box",              // 3
+                "    real :: w",              // 4
+                "  contains",                 // 5  type-bound part
+                "    procedure :: area",      // 6
+                "  end type box",             // 7
+                "  interface",                // 8
+                "    real function ext(x)",   // 9
+                "      real :: x",            // 10
+                "    end function ext",       // 11
+                "    subroutine old(y)",      // 12
+                "    end",                    // 13
+                "  end interface",            // 14
+                "  real function notyet(3)",  // 15 no CONTAINS yet: a declaration
+                "contains",                   // 16
+                "  real function area(b)",    // 17
+                "    class(box) :: b",        // 18
+                "    area = b%w",             // 19
+                "  contains",                 // 20
+                "    subroutine inner",       // 21
+                "    end",                    // 22 plain END of an internal procedure
+                "  end function",             // 23
+                "end module shapes",          // 24
+                "",                           // 25
+                "subroutine after",           // 26
+                "end subroutine after",       // 27
             }),
             (Units{"SHAPES 1-24", "AFTER 25-27"}));
 }
@@ -53,25 +53,24 @@ TEST(ModernScanner, MainProgramsAndTheirNames) {
   EXPECT_EQ(free_units({"x = 1", "end"}), (Units{"MAIN 1-2"}));
   EXPECT_EQ(free_units({"end"}), (Units{"MAIN 1-1"}));
   EXPECT_EQ(free_units({"program"}), (Units{"MAIN 1-1 open"}));
-  EXPECT_EQ(free_units({"program p; end program p", "block data", "end block data"}),
-            (Units{"P 1-1", "BLOCKDAT 2-3"}));
+  EXPECT_EQ(free_units({"program p; end program p", "block data", "end block data"}), (Units{"P 1-1", "BLOCKDAT 2-3"}));
   EXPECT_EQ(free_units({"print *, 'no end'"}), (Units{"MAIN 1-1 open"}));
 }
 
 TEST(ModernScanner, FreeFormContinuationStringsAndSemicolons) {
   EXPECT_EQ(free_units({
-                "subroutine a(x, &",             // 1 header completes on line 3
-                "! between",                     // 2
-                "    & y)",                      // 3
+                "subroutine a(x, &",               // 1 header completes on line 3
+                "! between",                       // 2
+                "    & y)",                        // 3
                 "  print *, 'it''s; not ! the &",  // 4 string continued
-                "    &end'; x = 1 ! end",         // 5
-                "  s = \"end\" // 'end' &",       // 6
-                "  ; end",                        // 7 ends on the continuation
-                "subroutine b",                   // 8
-                "  c = 'a&",                      // 9 continued string, no leading &
-                "end'",                           // 10 still inside the string
-                "end subroutine b",               // 11
-                "100 end",                        // 12 a labelled END of a main program
+                "    &end'; x = 1 ! end",          // 5
+                "  s = \"end\" // 'end' &",        // 6
+                "  ; end",                         // 7 ends on the continuation
+                "subroutine b",                    // 8
+                "  c = 'a&",                       // 9 continued string, no leading &
+                "end'",                            // 10 still inside the string
+                "end subroutine b",                // 11
+                "100 end",                         // 12 a labelled END of a main program
             }),
             (Units{"A 1-7", "B 8-11", "MAIN 12-12"}));
 }
@@ -81,24 +80,22 @@ TEST(ModernScanner, EndAndHeaderOnOneLineStartTheNextUnitOnTheNextLine) {
   // on the line after it, which is where its file begins.
   EXPECT_EQ(free_units({"subroutine a", "end subroutine a; subroutine b", "  x = 1", "end"}),
             (Units{"A 1-2", "B 3-4"}));
-  EXPECT_EQ(free_units({"subroutine a", "end; subroutine b", "! note", "end"}),
-            (Units{"A 1-2", "B 3-4"}));
+  EXPECT_EQ(free_units({"subroutine a", "end; subroutine b", "! note", "end"}), (Units{"A 1-2", "B 3-4"}));
   // One that also ends on that line leaves no unit of its own.
-  EXPECT_EQ(free_units({"subroutine a", "end; subroutine b; end", "subroutine c", "end"}),
-            (Units{"A 1-2", "C 3-4"}));
+  EXPECT_EQ(free_units({"subroutine a", "end; subroutine b; end", "subroutine c", "end"}), (Units{"A 1-2", "C 3-4"}));
   EXPECT_EQ(free_units({"subroutine a", "end; subroutine b"}), (Units{"A 1-2"}));
 }
 
 TEST(ModernScanner, PreprocessorLinesAreNoStatements) {
   EXPECT_EQ(free_units({
-                "#include \"defs.h\"",    // 1 with the unit that follows
-                "subroutine p(x, &",      // 2
-                "#ifdef WIDE",            // 3 inside a continued statement
-                "   y)",                  // 4
-                "#endif",                 // 5
-                "end",                    // 6
-                "#define end",            // 7 never an END
-                "#if 0",                  // 8
+                "#include \"defs.h\"",  // 1 with the unit that follows
+                "subroutine p(x, &",    // 2
+                "#ifdef WIDE",          // 3 inside a continued statement
+                "   y)",                // 4
+                "#endif",               // 5
+                "end",                  // 6
+                "#define end",          // 7 never an END
+                "#if 0",                // 8
             }),
             (Units{"P 1-6"}));
   EXPECT_EQ(fixed_units({"#define X 1", "      END"}), (Units{"MAIN 1-2"}));
@@ -106,86 +103,82 @@ TEST(ModernScanner, PreprocessorLinesAreNoStatements) {
 
 TEST(ModernScanner, SeparateModuleProceduresInSubmodules) {
   EXPECT_EQ(free_units({
-                "module m",                                // 1
-                "  interface",                             // 2
-                "    module subroutine s(x)",              // 3
-                "    end subroutine",                      // 4
-                "    module function f(x) result(y)",      // 5
-                "    end function",                        // 6
-                "  end interface",                         // 7
-                "  interface gen",                         // 8
-                "    module procedure s2",                 // 9 a name, no body
-                "  end interface",                         // 10
-                "end module",                              // 11
-                "submodule (m) impl",                      // 12
-                "contains",                                // 13
-                "  module procedure s",                    // 14
-                "  end procedure s",                       // 15
-                "  module function f(x) result(y)",        // 16
-                "    y = x",                               // 17
-                "  end function f",                        // 18
-                "end submodule impl",                      // 19
+                "module m",                            // 1
+                "  interface",                         // 2
+                "    module subroutine s(x)",          // 3
+                "    end subroutine",                  // 4
+                "    module function f(x) result(y)",  // 5
+                "    end function",                    // 6
+                "  end interface",                     // 7
+                "  interface gen",                     // 8
+                "    module procedure s2",             // 9 a name, no body
+                "  end interface",                     // 10
+                "end module",                          // 11
+                "submodule (m) impl",                  // 12
+                "contains",                            // 13
+                "  module procedure s",                // 14
+                "  end procedure s",                   // 15
+                "  module function f(x) result(y)",    // 16
+                "    y = x",                           // 17
+                "  end function f",                    // 18
+                "end submodule impl",                  // 19
             }),
             (Units{"M 1-11", "IMPL 12-19"}));
 }
 
 TEST(ModernScanner, FixedFormColumns) {
   EXPECT_EQ(fixed_units({
-                "C     COMMENT",                               // 1
-                "*     COMMENT",                               // 2
-                "!     COMMENT",                               // 3
-                "      SUBROUTINE S(A,",                       // 4
-                "     !  B)",                                  // 5 "!" in column 6: a mark
-                "   ! END",                                    // 6 "!" in the label field
-                "         E N D   I F",                        // 7 blanks mean nothing
-                "      PRINT *, 'A STRING THAT RUNS ON",        // 8
-                "     & END'",                                 // 9 inside the constant
+                "C     COMMENT",                                                          // 1
+                "*     COMMENT",                                                          // 2
+                "!     COMMENT",                                                          // 3
+                "      SUBROUTINE S(A,",                                                  // 4
+                "     !  B)",                                                             // 5 "!" in column 6: a mark
+                "   ! END",                                                               // 6 "!" in the label field
+                "         E N D   I F",                                                   // 7 blanks mean nothing
+                "      PRINT *, 'A STRING THAT RUNS ON",                                  // 8
+                "     & END'",                                                            // 9 inside the constant
                 "      X = 1                                                       END",  // 10 past 72
-                "\tX = 2",                                     // 11 TAB rule
-                "\t ENDSUBROUTINE S",                         // 12
-                "      END",                                   // 13 next unit: MAIN
+                "\tX = 2",                                                                // 11 TAB rule
+                "\t ENDSUBROUTINE S",                                                     // 12
+                "      END",                                                              // 13 next unit: MAIN
             }),
             (Units{"S 1-12", "MAIN 13-13"}));
 }
 
 TEST(ModernScanner, FixedFormHeadersAndEndsInAnySpacing) {
   EXPECT_EQ(fixed_units({
-                "      RECURSIVE INTEGER*8 FUNCTION",         // 1
-                "     &  FACT(N) RESULT(F)",                  // 2 continuation joins nothing
-                "      F = 1",                                 // 3
-                "      END FUNCTION FACT",                     // 4
-                "      MODULE M",                              // 5
-                "      CONTAINS",                              // 6
-                "      PURE SUBROUTINE I(X)",                  // 7
-                "      END",                                   // 8 ends I, not M
-                "      ENDMODULE",                             // 9
-                "      BLOCKDATA B1",                          // 10
-                "      END BLOCK DATA B1",                     // 11
-                "      DOUBLEPRECISIONFUNCTIONDP(X)",          // 12
-                "      e n d f u n c t i o n",                 // 13
+                "      RECURSIVE INTEGER*8 FUNCTION",  // 1
+                "     &  FACT(N) RESULT(F)",           // 2 continuation joins nothing
+                "      F = 1",                         // 3
+                "      END FUNCTION FACT",             // 4
+                "      MODULE M",                      // 5
+                "      CONTAINS",                      // 6
+                "      PURE SUBROUTINE I(X)",          // 7
+                "      END",                           // 8 ends I, not M
+                "      ENDMODULE",                     // 9
+                "      BLOCKDATA B1",                  // 10
+                "      END BLOCK DATA B1",             // 11
+                "      DOUBLEPRECISIONFUNCTIONDP(X)",  // 12
+                "      e n d f u n c t i o n",         // 13
             }),
             (Units{"MAIN 1-4", "M 5-9", "B1 10-11", "DP 12-13"}));
 }
 
 TEST(ModernScanner, LongLinesAreReadWhole) {
   const std::string tail(100'000, 'x');
-  EXPECT_EQ(free_units({"subroutine long", "  s = '" + tail + "; end' ! " + tail, "end"}),
-            (Units{"LONG 1-3"}));
+  EXPECT_EQ(free_units({"subroutine long", "  s = '" + tail + "; end' ! " + tail, "end"}), (Units{"LONG 1-3"}));
   // A header longer than the statement buffer: its name is at the start.
   std::string args;
   for (int i = 0; i < 2'000; ++i) args.append("a").append(std::to_string(i)).append(", ");
-  EXPECT_EQ(free_units({"subroutine wide(" + args + "z)", "end subroutine wide"}),
-            (Units{"WIDE 1-2"}));
+  EXPECT_EQ(free_units({"subroutine wide(" + args + "z)", "end subroutine wide"}), (Units{"WIDE 1-2"}));
   // Fixed form reads columns 7 to 72 only: nothing past them counts.
-  EXPECT_EQ(fixed_units({"      X = 1" + std::string(61, ' ') + "'" + tail, "      END"}),
-            (Units{"MAIN 1-2"}));
+  EXPECT_EQ(fixed_units({"      X = 1" + std::string(61, ' ') + "'" + tail, "      END"}), (Units{"MAIN 1-2"}));
 }
 
 TEST(ModernScanner, NamesUpTo63Characters) {
   const std::string n31 = "A234567890123456789012345678901";
   const std::string n63 = n31 + "B2345678901234567890123456789012";
-  EXPECT_EQ(free_units({"module " + n63, "end module " + n63, "subroutine " + n31 + "(x)",
-                        "end"}),
+  EXPECT_EQ(free_units({"module " + n63, "end module " + n63, "subroutine " + n31 + "(x)", "end"}),
             (Units{n63 + " 1-2", n31 + " 3-4"}));
 }
 

@@ -176,8 +176,8 @@ bool procedure_header(Cursor& c, Statement& s) {
   const bool subroutine = !typed && c.keyword("SUBROUTINE");
   if (!subroutine && !c.keyword("FUNCTION")) return false;
   if (!c.name(s.name)) return false;
-  const bool good = c.peek() == '(' || (c.at_end() && (subroutine || c.may_go_on())) ||
-                    (subroutine && c.keyword("BIND"));
+  const bool good =
+      c.peek() == '(' || (c.at_end() && (subroutine || c.may_go_on())) || (subroutine && c.keyword("BIND"));
   if (!good) return false;
   s.role = StatementRole::Header;
   s.unit_kind = subroutine ? UnitKind::Subroutine : UnitKind::Function;
@@ -271,8 +271,7 @@ bool type_definition(Cursor& c) {
 
 }  // namespace
 
-Statement recognise_statement(const StatementText& statement, SourceForm form,
-                              bool at_top_level) {
+Statement recognise_statement(const StatementText& statement, SourceForm form, bool at_top_level) {
   Statement s;
   if (statement.top_level_equals()) return s;
   Cursor c(statement, form);

@@ -60,9 +60,9 @@ enum class UnitKind {
 
 enum class StatementRole {
   Other,
-  Header,        // opens a unit or a procedure: see unit_kind and name
-  End,           // END, END SUBROUTINE [name], END PROCEDURE, ...
-  Interface,     // INTERFACE [generic], ABSTRACT INTERFACE
+  Header,     // opens a unit or a procedure: see unit_kind and name
+  End,        // END, END SUBROUTINE [name], END PROCEDURE, ...
+  Interface,  // INTERFACE [generic], ABSTRACT INTERFACE
   EndInterface,
   TypeDefinition,  // TYPE t, TYPE :: t, TYPE, EXTENDS(b) :: t
   EndType,
@@ -78,7 +78,6 @@ struct Statement {
 // `at_top_level` is true when no unit is open: only there PROGRAM, MODULE,
 // SUBMODULE and BLOCK DATA headers count, and "MODULEPROCEDUREX" in fixed
 // form is the module PROCEDUREX rather than a separate module procedure X.
-Statement recognise_statement(const StatementText& statement, SourceForm form,
-                              bool at_top_level);
+Statement recognise_statement(const StatementText& statement, SourceForm form, bool at_top_level);
 
 }  // namespace unitsplit

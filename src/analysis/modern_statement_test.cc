@@ -237,10 +237,8 @@ TEST(StatementText, LabelsAndStringsCollapse) {
 
 TEST(StatementText, NamesAreCutAtTheLanguageLimit) {
   const std::string name63(63, 'A');
-  EXPECT_EQ(reading("subroutine " + name63 + "(x)", SourceForm::Free),
-            "header subroutine " + name63);
-  EXPECT_EQ(reading("subroutine " + name63 + "BC", SourceForm::Free),
-            "header subroutine " + name63);
+  EXPECT_EQ(reading("subroutine " + name63 + "(x)", SourceForm::Free), "header subroutine " + name63);
+  EXPECT_EQ(reading("subroutine " + name63 + "BC", SourceForm::Free), "header subroutine " + name63);
 }
 
 }  // namespace

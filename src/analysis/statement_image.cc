@@ -8,9 +8,7 @@ constexpr std::size_t kFirstStatementIndex = 6;  // column 7
 
 // Only a to z change; bytes above 127 are left alone on purpose, whatever
 // the locale would make of them.
-constexpr char to_upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
-}
+constexpr char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
 
 }  // namespace
 
@@ -32,8 +30,7 @@ StatementImage make_statement_image(const CardImage& card) {
 // The label field takes no part: only the squeezed statement is looked at.
 bool is_end_statement(const StatementImage& statement) {
   const std::string_view text = view(statement.text).substr(kFirstStatementIndex);
-  return text.substr(0, 3) == "END" &&
-         text.find_first_not_of(kBlank, 3) == std::string_view::npos;
+  return text.substr(0, 3) == "END" && text.find_first_not_of(kBlank, 3) == std::string_view::npos;
 }
 
 bool is_end_card(const CardImage& card) {

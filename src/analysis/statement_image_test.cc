@@ -12,9 +12,7 @@
 namespace unitsplit {
 namespace {
 
-StatementImage image_of(std::string_view card) {
-  return make_statement_image(make_field<kCardWidth>(card));
-}
+StatementImage image_of(std::string_view card) { return make_statement_image(make_field<kCardWidth>(card)); }
 
 struct SqueezeCase {
   std::string card;
@@ -39,8 +37,7 @@ TEST(StatementImage, SqueezesBlanksAndUpperCasesOnlyLetters) {
   for (const SqueezeCase& c : cases) {
     SCOPED_TRACE("card '" + c.card + "'");
     const StatementImage image = image_of(c.card);
-    EXPECT_EQ(std::string(view(image.text)),
-              std::string(view(make_field<kCardWidth>("      " + c.text))));
+    EXPECT_EQ(std::string(view(image.text)), std::string(view(make_field<kCardWidth>("      " + c.text))));
     EXPECT_EQ(image.statement_end, c.statement_end);
   }
 }
@@ -52,13 +49,10 @@ struct EndCase {
 
 TEST(StatementImage, EndStatementIsExactlyEndOnceSqueezed) {
   const EndCase cases[] = {
-      {"END", true},         {"end", true},
-      {"End", true},         {"E N D", true},
-      {"END IF", false},     {"ENDIF", false},
-      {"END DO", false},     {"END SUBROUTINE SOLVE", false},
-      {"ENDFILE 1", false},  {"END = 1", false},
-      {"END ! last", false}, {"EN", false},
-      {"END\t", false},      {"\tEND", false},
+      {"END", true},        {"end", true},      {"End", true},         {"E N D", true},
+      {"END IF", false},    {"ENDIF", false},   {"END DO", false},     {"END SUBROUTINE SOLVE", false},
+      {"ENDFILE 1", false}, {"END = 1", false}, {"END ! last", false}, {"EN", false},
+      {"END\t", false},     {"\tEND", false},
   };
   for (const EndCase& c : cases) {
     SCOPED_TRACE("field '" + std::string(c.field) + "'");
@@ -77,12 +71,9 @@ struct LineCase {
 TEST(StatementImage, SourceLinesThatEndAUnit) {
   const std::string digits_past_72 = "      END" + std::string(63, ' ') + "12345678";
   const LineCase cases[] = {
-      {"   10 END", LineClass::Initial, true},
-      {"\tEND", LineClass::Initial, true},
-      {digits_past_72, LineClass::Initial, true},
-      {"\t\tEND", LineClass::Initial, false},
-      {"      \tEND", LineClass::Initial, false},
-      {"\t! note", LineClass::Initial, false},
+      {"   10 END", LineClass::Initial, true},         {"\tEND", LineClass::Initial, true},
+      {digits_past_72, LineClass::Initial, true},      {"\t\tEND", LineClass::Initial, false},
+      {"      \tEND", LineClass::Initial, false},      {"\t! note", LineClass::Initial, false},
       {"        END", LineClass::BlankColumn7, false},
   };
   for (const LineCase& c : cases) {
@@ -90,9 +81,7 @@ TEST(StatementImage, SourceLinesThatEndAUnit) {
     const CardImage card = make_card_image(make_field<kSourceLineWidth>(c.source));
     const LineClass line_class = classify_line(card);
     EXPECT_EQ(line_class, c.line_class);
-    EXPECT_EQ(line_class == LineClass::Initial &&
-                  is_end_statement(make_statement_image(card)),
-              c.is_end);
+    EXPECT_EQ(line_class == LineClass::Initial && is_end_statement(make_statement_image(card)), c.is_end);
   }
 }
 

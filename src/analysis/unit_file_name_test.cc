@@ -13,9 +13,15 @@ TEST(UnitFileName, CardNamesTakeTheNumberAsExtension) {
     int number;
     const char* file;
   } cases[] = {
-      {"SOLVE", 0, "SOLVE.FOR"},     {"SOLVE", 1, "SOLVE.001"},       {"SOLVE", 7, "SOLVE.007"},
-      {"SOLVE", 10, "SOLVE.010"},    {"SOLVE", 999, "SOLVE.999"},     {"ABCDEFGH", 0, "ABCDEFGH.FOR"},
-      {"ABCDEFGH", 1, "ABCDEFGH.001"}, {"", 0, ".FOR"},               {"", 2, ".002"},
+      {"SOLVE", 0, "SOLVE.FOR"},
+      {"SOLVE", 1, "SOLVE.001"},
+      {"SOLVE", 7, "SOLVE.007"},
+      {"SOLVE", 10, "SOLVE.010"},
+      {"SOLVE", 999, "SOLVE.999"},
+      {"ABCDEFGH", 0, "ABCDEFGH.FOR"},
+      {"ABCDEFGH", 1, "ABCDEFGH.001"},
+      {"", 0, ".FOR"},
+      {"", 2, ".002"},
       {"A\tB\t", 0, "A\tB\t.FOR"},  // a TAB is no blank: it stays in the name
   };
   for (const Case& c : cases) {

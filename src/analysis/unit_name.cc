@@ -72,8 +72,7 @@ std::string_view columns(const StatementImage& s, int first, int last) {
 }
 
 bool is_assignment(const StatementImage& s) {
-  return columns(s, kShortestNamed, s.statement_end).find('=') !=
-         std::string_view::npos;
+  return columns(s, kShortestNamed, s.statement_end).find('=') != std::string_view::npos;
 }
 
 bool matches(const StatementImage& s, const HeaderPattern& row) {
@@ -83,15 +82,13 @@ bool matches(const StatementImage& s, const HeaderPattern& row) {
 
 // The column where the name begins, or 0 when the row cannot give one.
 int name_column(const StatementImage& s, const HeaderPattern& row) {
-  if (row.start == NameStart::AfterPrefix)
-    return kStatementStart + static_cast<int>(row.prefix.size());
+  if (row.start == NameStart::AfterPrefix) return kStatementStart + static_cast<int>(row.prefix.size());
   const auto at = columns(s, kFunctionFirst, kFunctionLast).find(kFunction);
   if (at == std::string_view::npos) return 0;
   return kFunctionFirst + static_cast<int>(at) + static_cast<int>(kFunction.size());
 }
 
-std::string_view name_in_window(const StatementImage& s, int column,
-                                NameRule rule) {
+std::string_view name_in_window(const StatementImage& s, int column, NameRule rule) {
   const int last = column + static_cast<int>(kMaxNameLength) - 1;
   const std::string_view window = columns(s, column, last);
   if (rule == NameRule::WholeWindow) return window;
@@ -104,8 +101,7 @@ UnitName name_by_row(const StatementImage& s, const HeaderPattern& row) {
   const int column = name_column(s, row);
   if (column == 0) return named(kMain);
   const std::string_view name = name_in_window(s, column, row.rule);
-  if (name.find_first_not_of(kBlank) == std::string_view::npos)
-    return named(row.blank_name_becomes);
+  if (name.find_first_not_of(kBlank) == std::string_view::npos) return named(row.blank_name_becomes);
   return named(name);
 }
 
@@ -114,8 +110,7 @@ UnitName name_by_row(const StatementImage& s, const HeaderPattern& row) {
 // Anything that is not recognised as a header opens a main program that has
 // no PROGRAM statement of its own.
 UnitName name_unit(const StatementImage& statement) {
-  if (statement.statement_end < kShortestNamed || is_assignment(statement))
-    return named(kMain);
+  if (statement.statement_end < kShortestNamed || is_assignment(statement)) return named(kMain);
   for (const HeaderPattern& row : kHeaderTable)
     if (matches(statement, row)) return name_by_row(statement, row);
   return named(kMain);

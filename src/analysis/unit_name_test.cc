@@ -16,9 +16,7 @@ std::string name_of(std::string_view statement) {
   return std::string(view(name_unit(make_statement_image(card))));
 }
 
-std::string unit_name(std::string_view name) {
-  return std::string(view(make_field<kMaxNameLength>(name)));
-}
+std::string unit_name(std::string_view name) { return std::string(view(make_field<kMaxNameLength>(name))); }
 
 struct NameCase {
   std::string statement;

@@ -18,9 +18,7 @@ UnitNesting::Frame UnitNesting::top() const {
 
 // Procedures stand inside interface blocks and after CONTAINS; anywhere else
 // "REAL FUNCTIONS(10)" is a declaration, not a header.
-bool UnitNesting::accepts_procedure() const {
-  return top() == Frame::UnitAfterContains || top() == Frame::Interface;
-}
+bool UnitNesting::accepts_procedure() const { return top() == Frame::UnitAfterContains || top() == Frame::Interface; }
 
 // An END closes the innermost unit, and with it any interface block or type
 // definition left open inside it by a statement misread as their start.
@@ -43,8 +41,7 @@ NestingStep UnitNesting::apply(const Statement& s) {
     case StatementRole::Header: {
       // In an interface block MODULE PROCEDURE names procedures; it opens a
       // body only after CONTAINS.
-      const bool body = s.unit_kind != UnitKind::SeparateProcedure ||
-                        top() == Frame::UnitAfterContains;
+      const bool body = s.unit_kind != UnitKind::SeparateProcedure || top() == Frame::UnitAfterContains;
       if (accepts_procedure() && body) push(Frame::Unit);
       break;
     }
@@ -67,11 +64,9 @@ NestingStep UnitNesting::apply(const Statement& s) {
     case StatementRole::Contains:
       // CONTAINS in a type definition begins its type-bound procedures,
       // which are no bodies.
-      if (top() == Frame::Unit && depth_ <= kNestingDepth)
-        frames_[depth_ - 1] = Frame::UnitAfterContains;
+      if (top() == Frame::Unit && depth_ <= kNestingDepth) frames_[depth_ - 1] = Frame::UnitAfterContains;
       break;
-    case StatementRole::Other:
-      break;
+    case StatementRole::Other: break;
   }
   return step;
 }

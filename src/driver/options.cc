@@ -78,12 +78,8 @@ bool take(Option option, std::string_view value, Options& options, UsageProblem&
       }
       options.directory = value.data();
       return true;
-    case Option::DryRun:
-      options.dry_run = true;
-      return true;
-    case Option::Modern:
-      options.modern = true;
-      return true;
+    case Option::DryRun: options.dry_run = true; return true;
+    case Option::Modern: options.modern = true; return true;
     case Option::FreeForm:
       options.free_form = true;
       options.fixed_form = false;
@@ -93,8 +89,7 @@ bool take(Option option, std::string_view value, Options& options, UsageProblem&
       options.free_form = false;
       return true;
     case Option::Help:
-    case Option::Version:
-      break;
+    case Option::Version: break;
   }
   return true;
 }

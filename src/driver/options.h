@@ -14,7 +14,7 @@ struct Options {
   bool dry_run = false;
   const char* directory = nullptr;  // where files are written; null: here
   bool modern = false;
-  bool free_form = false;   // with --modern: the form asked for, if any
+  bool free_form = false;  // with --modern: the form asked for, if any
   bool fixed_form = false;
   const char* file = nullptr;  // FILE; null: asked for at the prompt
 };

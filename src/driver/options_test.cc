@@ -38,7 +38,8 @@ TEST(CommandLine, OptionsComeBeforeFile) {
 }
 
 TEST(CommandLine, Values) {
-  CommandLine line = parse({"--only=solve", "--only", "Main", "--dir=out", "--dry", "--modern", "--free-form", "P.F90"});
+  CommandLine line =
+      parse({"--only=solve", "--only", "Main", "--dir=out", "--dry", "--modern", "--free-form", "P.F90"});
   ASSERT_EQ(line.request, Request::Run) << line.error;
   EXPECT_EQ(line.options.only, (std::vector<std::string>{"SOLVE", "MAIN"}));
   EXPECT_STREQ(line.options.directory, "out");
@@ -62,7 +63,8 @@ TEST(CommandLine, UsageErrors) {
     std::vector<const char*> args;
     const char* error;
   } cases[] = {
-      {{"--nope"}, "unitsplit: unknown option '--nope' (a file of that name is reached as ./--nope); see 'unitsplit --help'"},
+      {{"--nope"},
+       "unitsplit: unknown option '--nope' (a file of that name is reached as ./--nope); see 'unitsplit --help'"},
       {{"--=x"}, "unitsplit: unknown option '--=x' (a file of that name is reached as ./--=x); see 'unitsplit --help'"},
       {{"--d"}, "unitsplit: option '--d' is ambiguous; see 'unitsplit --help'"},
       {{"--only"}, "unitsplit: option '--only' needs a value; see 'unitsplit --help'"},

@@ -194,15 +194,10 @@ ExitStatus run_split(FileSystem& fs, ConsoleDescriptors descriptors, const Optio
 
 ExitStatus run_with(FileSystem& fs, ConsoleDescriptors console, const CommandLine& line) {
   switch (line.request) {
-    case Request::Help:
-      return answer_option(kUsage, fs, console);
-    case Request::Version:
-      return answer_option("unitsplit " UNITSPLIT_VERSION "\n", fs, console);
-    case Request::UsageError:
-      write_all(fs, console.error, line.error);
-      return ExitStatus::Usage;
-    case Request::Run:
-      break;
+    case Request::Help: return answer_option(kUsage, fs, console);
+    case Request::Version: return answer_option("unitsplit " UNITSPLIT_VERSION "\n", fs, console);
+    case Request::UsageError: write_all(fs, console.error, line.error); return ExitStatus::Usage;
+    case Request::Run: break;
   }
   if (!line.options.dry_run) return run_split(fs, console, line.options);
   DryRunFileSystem dry(fs);

@@ -6,14 +6,11 @@ namespace unitsplit {
 
 std::optional<std::string_view> stop_text(RunEnd end) {
   switch (end) {
-    case RunEnd::EndOfInput:
-      return stop_end_of_file;
-    case RunEnd::BlankName:
-      return stop_blank_name;
+    case RunEnd::EndOfInput: return stop_end_of_file;
+    case RunEnd::BlankName: return stop_blank_name;
     case RunEnd::TooManyLeading:
     case RunEnd::TooManyConflicts:
-    case RunEnd::Interrupted:
-      break;
+    case RunEnd::Interrupted: break;
   }
   return std::nullopt;
 }
@@ -21,13 +18,10 @@ std::optional<std::string_view> stop_text(RunEnd end) {
 ExitStatus exit_status(RunEnd end) {
   switch (end) {
     case RunEnd::EndOfInput:
-    case RunEnd::BlankName:
-      return ExitStatus::Split;
+    case RunEnd::BlankName: return ExitStatus::Split;
     case RunEnd::TooManyLeading:
-    case RunEnd::TooManyConflicts:
-      return ExitStatus::Incomplete;
-    case RunEnd::Interrupted:
-      break;
+    case RunEnd::TooManyConflicts: return ExitStatus::Incomplete;
+    case RunEnd::Interrupted: break;
   }
   return ExitStatus::Failure;
 }

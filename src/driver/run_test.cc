@@ -39,8 +39,8 @@ TEST(Run, SplitsASourceGivenOnTheCommandLine) {
             "  End of file\r\n\r\n");
   EXPECT_EQ(console.work.read_file("P.FOR"), "C     FIRST\r\n      PROGRAM P\r\n      END\r\n");
   EXPECT_EQ(console.work.read_file("S.FOR"), "      SUBROUTINE S(X)\r\n      END\r\n");
-  EXPECT_EQ(console.work.read_file("LIB.CMD"), "PROG.LIB" + std::string(32, ' ') +
-                                                   "\r\nY  &\r\n+P.OBJ        &\r\n+S.OBJ       \r\n\r\n\r\n");
+  EXPECT_EQ(console.work.read_file("LIB.CMD"),
+            "PROG.LIB" + std::string(32, ' ') + "\r\nY  &\r\n+P.OBJ        &\r\n+S.OBJ       \r\n\r\n\r\n");
   EXPECT_EQ(console.error_output(), "");
 }
 
@@ -100,14 +100,15 @@ TEST(Run, EndOfTypedInputNamesTheLastNameMissing) {
       {{"NOPE.FOR"}, "", "end of input; no file named NOPE.FOR"},
       {{"NOPE.FOR"}, "  OTHER.FOR  X\n", "end of input; no file named OTHER.FOR"},
       // A name longer than 40 characters is looked for as cut.
-      {{"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR.FOR"}, "",
+      {{"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR.FOR"},
+       "",
        "end of input; no file named ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN"},
   };
   for (const Case& c : cases) {
     TestConsole console(c.typed);
     EXPECT_EQ(run_with(console, c.args), 1) << c.reason;
-    EXPECT_EQ(console.error_output(), std::string("\r\nunitsplit: cannot read standard input\r\nunitsplit: ") +
-                                          c.reason + "\r\n");
+    EXPECT_EQ(console.error_output(),
+              std::string("\r\nunitsplit: cannot read standard input\r\nunitsplit: ") + c.reason + "\r\n");
   }
 }
 
@@ -137,8 +138,8 @@ TEST(Run, HelpOnAClosedConsoleFails) {
   TestConsole console;
   console.fs.fail(Call::Write, "stdout", ENOSPC);
   EXPECT_EQ(run_with(console, {"--help"}), 1);
-  EXPECT_EQ(console.error_output(), std::string("unitsplit: cannot write standard output: ") +
-                                        std::strerror(ENOSPC) + "\n");
+  EXPECT_EQ(console.error_output(),
+            std::string("unitsplit: cannot write standard output: ") + std::strerror(ENOSPC) + "\n");
 }
 
 TEST(LibraryName, BaseBeforeTheFirstPointAndLib) {

@@ -21,8 +21,7 @@ std::optional<RunEnd> Splitter::take_line(std::string_view text) {
       units_.write_line(text);
       counters_.unit_lines += 1;
       break;
-    case SplitState::UnitSkipped:
-      break;
+    case SplitState::UnitSkipped: break;
     case SplitState::Collecting:
       held_.add(text.substr(0, trimmed_length(text)));
       if (verdict.starts_unit) {

@@ -64,12 +64,9 @@ TEST_P(SplitterTest, TheRoadOfSevenLines) {
     std::int64_t held_count;
     std::int64_t unit_lines;
   } turns[] = {
-      {"C     A COMMENT", SplitState::Collecting, 1, 0},
-      {"      PROGRAM P", SplitState::UnitOpen, 0, 2},
-      {"      END", SplitState::Collecting, 0, 0},
-      {"C     A COMMENT", SplitState::Collecting, 1, 0},
-      {"      SUBROUTINE S(X)", SplitState::UnitOpen, 0, 2},
-      {"      END", SplitState::Collecting, 0, 0},
+      {"C     A COMMENT", SplitState::Collecting, 1, 0},     {"      PROGRAM P", SplitState::UnitOpen, 0, 2},
+      {"      END", SplitState::Collecting, 0, 0},           {"C     A COMMENT", SplitState::Collecting, 1, 0},
+      {"      SUBROUTINE S(X)", SplitState::UnitOpen, 0, 2}, {"      END", SplitState::Collecting, 0, 0},
       {"C     A COMMENT", SplitState::Collecting, 1, 0},
   };
   for (const Turn& turn : turns) {
@@ -181,23 +178,41 @@ SplitOutcome split_source(const std::string& source, std::size_t read_size, Rule
 // reading rule changes: lengths up to 200, CRs, TABs, trailing blanks, END
 // in its many spellings and places, LF or CR LF, padding at the end.
 std::string random_source(std::mt19937& random, int lines) {
-  const std::string_view kLines[] = {
-      "C     A COMMENT",   "      X = Y + 1",      "     1  + Z",           "      END",
-      "      END   ",      "      E N D",          "      end",             "\tEND",
-      "10\tEND",          "       END",           "     1END",             "      ENDIF",
-      "      END X",       "*     END",            "      SUBROUTINE SOLVE", "      FUNCTION F(X)",
-      "      PROGRAM P",   "\tX = 1",              "",                     "          ",
-      "   !  END",         "      CALL X(1,\r2)", "      ENDDO",           "      BLOCK DATA",
-      "     0END",         "      SUBROUTINE LINE"};
+  const std::string_view kLines[] = {"C     A COMMENT",
+                                     "      X = Y + 1",
+                                     "     1  + Z",
+                                     "      END",
+                                     "      END   ",
+                                     "      E N D",
+                                     "      end",
+                                     "\tEND",
+                                     "10\tEND",
+                                     "       END",
+                                     "     1END",
+                                     "      ENDIF",
+                                     "      END X",
+                                     "*     END",
+                                     "      SUBROUTINE SOLVE",
+                                     "      FUNCTION F(X)",
+                                     "      PROGRAM P",
+                                     "\tX = 1",
+                                     "",
+                                     "          ",
+                                     "   !  END",
+                                     "      CALL X(1,\r2)",
+                                     "      ENDDO",
+                                     "      BLOCK DATA",
+                                     "     0END",
+                                     "      SUBROUTINE LINE"};
   std::string source;
   for (int i = 0; i < lines; ++i) {
     std::string line(kLines[random() % std::size(kLines)]);
     // Take out the unit that stops the run now and then only.
     if (line.find("LINE") != std::string::npos && random() % 50 != 0) line = "      Y = 2";
     switch (random() % 8) {
-      case 0: line.append(random() % 8, ' '); break;                 // trailing blanks
+      case 0: line.append(random() % 8, ' '); break;                    // trailing blanks
       case 1: line.append(random() % 150, 'A' + random() % 26); break;  // long, sometimes past 128
-      case 2: line.insert(random() % (line.size() + 1), "\r"); break;  // a CR inside
+      case 2: line.insert(random() % (line.size() + 1), "\r"); break;   // a CR inside
       case 3: line.insert(random() % (line.size() + 1), "\t"); break;
       default: break;
     }

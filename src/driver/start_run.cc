@@ -69,7 +69,8 @@ LibraryName make_library_name(std::string_view file_name) {
 
 std::optional<SourceName> start_run(const char* argument, LineRule rule, Console& console, Files& files,
                                     ResponseFile& response) {
-  std::optional<SourceName> name = argument != nullptr ? take_argument(argument) : take_typed_name(console, std::nullopt);
+  std::optional<SourceName> name =
+      argument != nullptr ? take_argument(argument) : take_typed_name(console, std::nullopt);
   // A missing file is asked for again, without a word, until one exists.
   while (name && !files.source_exists(name->view())) name = take_typed_name(console, name);
   if (!name) return std::nullopt;

@@ -14,9 +14,7 @@ bool UnitFiles::name_held(std::string_view file_name) const {
 // The exclusive creation is the existence test: a file, a directory or a link
 // of that name, dangling or not, refuses it, as does a name that another
 // process took a moment ago. Then the next number is tried.
-bool UnitFiles::create(std::string_view file_name) {
-  return !name_held(file_name) && files_.create(file_, file_name);
-}
+bool UnitFiles::create(std::string_view file_name) { return !name_held(file_name) && files_.create(file_, file_name); }
 
 std::optional<UnitFileName> UnitFiles::open(const SplitRules& rules, std::string_view unit_name) {
   for (int number = taken_.first_unknown(unit_name); number <= kMaxFileNumber; ++number) {

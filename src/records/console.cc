@@ -13,14 +13,10 @@ constexpr std::string_view kInputName = "standard input";
 // pending or not.
 std::string_view control_prefix(char control, bool line_pending) {
   switch (control) {
-    case '1':
-      return "\r\n\f\b \r";  // a new page
-    case '+':
-      return "\r";  // over the same line
-    case '0':
-      return line_pending ? "\r\n\r\n" : "\r\n";  // one line skipped
-    default:
-      return line_pending ? "\r\n" : "";
+    case '1': return "\r\n\f\b \r";                       // a new page
+    case '+': return "\r";                                // over the same line
+    case '0': return line_pending ? "\r\n\r\n" : "\r\n";  // one line skipped
+    default: return line_pending ? "\r\n" : "";
   }
 }
 
@@ -52,12 +48,9 @@ bool Console::read_line(ConsoleLine& line) {
   if (line_pending_ && !record_open_) write_raw("\r\n");
   flush();  // the prompt must be seen before the wait
   switch (input_.read(line.data(), line.size())) {
-    case ReadResult::Failure:
-      fail(Operation::Read, kInputName, input_.error());
-    case ReadResult::EndOfInput:
-      return false;
-    case ReadResult::Line:
-      break;
+    case ReadResult::Failure: fail(Operation::Read, kInputName, input_.error());
+    case ReadResult::EndOfInput: return false;
+    case ReadResult::Line: break;
   }
   // A line ending in Ctrl-Z is the console's own end of input.
   if (input_.last_text_byte() == kCtrlZ) return false;

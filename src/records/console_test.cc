@@ -51,16 +51,14 @@ TEST(ConsoleRule, ControlColumnDecidesHowARecordBegins) {
     const char* fresh;    // on a console with no line pending
     const char* pending;  // after a line that is pending
   } cases[] = {
-      {" AB", "AB", "\r\nAB"},
-      {"1AB", "\r\n\f\b \rAB", "\r\n\f\b \rAB"},
-      {"+AB", "\rAB", "\rAB"},
-      {"0AB", "\r\nAB", "\r\n\r\nAB"},
-      {"*AB", "AB", "\r\nAB"},
-      {"7AB", "AB", "\r\nAB"},
+      {" AB", "AB", "\r\nAB"}, {"1AB", "\r\n\f\b \rAB", "\r\n\f\b \rAB"},
+      {"+AB", "\rAB", "\rAB"}, {"0AB", "\r\nAB", "\r\n\r\nAB"},
+      {"*AB", "AB", "\r\nAB"}, {"7AB", "AB", "\r\nAB"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(console_bytes({{c.record, false}}), c.fresh + kStop) << c.record;
-    EXPECT_EQ(console_bytes({{" X", false}, {c.record, false}}), std::string("X").append(c.pending).append(kStop)) << c.record;
+    EXPECT_EQ(console_bytes({{" X", false}, {c.record, false}}), std::string("X").append(c.pending).append(kStop))
+        << c.record;
   }
 }
 
@@ -89,8 +87,8 @@ TEST_F(ConsoleTest, AFullTerminalEndsTheRunAtTheRecord) {
   test.fs.make_terminal("stdout");
   test.fs.fail(Call::Write, "stdout", EIO);
   EXPECT_EQ(run().status_of([&] { console().record(" 1. Writing A.FOR", true); }), 1);
-  EXPECT_EQ(test.error_output(), "\r\nunitsplit: cannot write standard output\r\nunitsplit: "s +
-                                     std::strerror(EIO) + "\r\n");
+  EXPECT_EQ(test.error_output(),
+            "\r\nunitsplit: cannot write standard output\r\nunitsplit: "s + std::strerror(EIO) + "\r\n");
 }
 
 TEST_F(ConsoleTest, AConsoleThatFillsItsBufferAndFailsIsReportedOnce) {
@@ -99,8 +97,8 @@ TEST_F(ConsoleTest, AConsoleThatFillsItsBufferAndFailsIsReportedOnce) {
     for (int i = 0; i < 10000; ++i) console().record(" a record of some length", false);
   });
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(test.error_output(), "\r\nunitsplit: cannot write standard output\r\nunitsplit: "s +
-                                     std::strerror(ENOSPC) + "\r\n");
+  EXPECT_EQ(test.error_output(),
+            "\r\nunitsplit: cannot write standard output\r\nunitsplit: "s + std::strerror(ENOSPC) + "\r\n");
 }
 
 class ConsoleReadTest : public ConsoleTest {
@@ -135,8 +133,8 @@ TEST(ConsoleRead, AFailingInputEndsTheRun) {
   TestRun run(test);
   ConsoleLine line{};
   EXPECT_EQ(run.status_of([&] { run.console.read_line(line); }), 1);
-  EXPECT_EQ(test.error_output(), "\r\nunitsplit: cannot read standard input\r\nunitsplit: "s +
-                                     std::strerror(EIO) + "\r\n");
+  EXPECT_EQ(test.error_output(),
+            "\r\nunitsplit: cannot read standard input\r\nunitsplit: "s + std::strerror(EIO) + "\r\n");
 }
 
 }  // namespace

@@ -18,14 +18,10 @@ std::size_t copy_cut(std::array<char, N>& to, std::string_view text) {
 
 std::string_view operation_verb(Operation operation) {
   switch (operation) {
-    case Operation::Open:
-      return "open";
-    case Operation::Read:
-      return "read";
-    case Operation::Write:
-      return "write";
-    case Operation::Close:
-      return "close";
+    case Operation::Open: return "open";
+    case Operation::Read: return "read";
+    case Operation::Write: return "write";
+    case Operation::Close: return "close";
   }
   return "use";
 }

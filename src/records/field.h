@@ -57,7 +57,8 @@ constexpr std::size_t trimmed_length(std::string_view text) {
       std::memcpy(&word, text.data() + n - 8, 8);
       word ^= kEightBlanks;  // a blank becomes a zero byte
       if (word != 0) {
-        const int blank_bits = std::endian::native == std::endian::little ? std::countl_zero(word) : std::countr_zero(word);
+        const int blank_bits =
+            std::endian::native == std::endian::little ? std::countl_zero(word) : std::countr_zero(word);
         return n - static_cast<std::size_t>(blank_bits / 8);
       }
       n -= 8;

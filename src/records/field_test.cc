@@ -11,7 +11,7 @@ namespace {
 // last character kept falls at every place in and across the words of eight.
 TEST(Field, TrimmedLengthCutsOnlyTrailingBlanks) {
   for (std::size_t size = 0; size <= 20; ++size) {
-    for (unsigned pattern = 0; pattern < (1u << size); pattern += size > 12 ? 37 : 1) {
+    for (unsigned pattern = 0; pattern<(1u << size); pattern += size> 12 ? 37 : 1) {
       std::string text(size, ' ');
       for (std::size_t i = 0; i < size; ++i) {
         if (pattern & (1u << i)) text[i] = i % 2 ? 'X' : '\t';  // a TAB is no blank

@@ -149,7 +149,8 @@ bool Files::is_open_name(std::string_view name) const {
 // The name, links followed, is the source file itself.
 bool Files::is_source(const FileName& name) {
   if (!source_.is_open()) return false;
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   if (fs_.stat(output_directory_, name.c_str(), &a, true) < 0 || fs_.fstat(source_.fd(), &b) < 0) return false;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }

@@ -4,11 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <vector>
-
 #include <cerrno>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "testing/test_run.h"
 
@@ -39,11 +38,11 @@ TEST_F(FilesTest, ExistenceTest) {
     const char* name;
     bool exists;
   } cases[] = {
-      {"PROG.FOR", true},       {"  PROG.FOR  ", true},  {"prog.for", false},   {"SUBDIR", true},
-      {"DANGLING.FOR", true},   {"MISSING.FOR", false},  {"", false},           {"   ", false},
-      {"CON.FOR", true},        {"PRN.001", true},       {"LPT1.FOR", true},    {"LINE", true},
-      {"ERR.X.FOR", false},     {"CON.X.FOR", false},    {"con.for", false},    {"LPT5.FOR", false},
-      {"USER.", true},          {"NUL.A.B", false},      {"COM1.OBJ", true},    {"AUX", true},
+      {"PROG.FOR", true},     {"  PROG.FOR  ", true}, {"prog.for", false}, {"SUBDIR", true},
+      {"DANGLING.FOR", true}, {"MISSING.FOR", false}, {"", false},         {"   ", false},
+      {"CON.FOR", true},      {"PRN.001", true},      {"LPT1.FOR", true},  {"LINE", true},
+      {"ERR.X.FOR", false},   {"CON.X.FOR", false},   {"con.for", false},  {"LPT5.FOR", false},
+      {"USER.", true},        {"NUL.A.B", false},     {"COM1.OBJ", true},  {"AUX", true},
   };
   for (const Case& c : cases) EXPECT_EQ(files().name_taken(c.name), c.exists) << '"' << c.name << '"';
   EXPECT_FALSE(files().name_taken("P\0ROG.FOR"s));
@@ -122,8 +121,8 @@ TEST_F(FilesTest, WhatReplaceRefuses) {
     run.files.open_source("SRC.FOR", LineRule::Cards);
     OutputFile file;
     EXPECT_EQ(run.status_of([&] { run.files.replace(file, c.name); }), 1) << c.name;
-    EXPECT_TRUE(console.error_output().ends_with("unitsplit: cannot open "s + c.name + "\r\nunitsplit: " + c.reason +
-                                                 "\r\n"))
+    EXPECT_TRUE(
+        console.error_output().ends_with("unitsplit: cannot open "s + c.name + "\r\nunitsplit: " + c.reason + "\r\n"))
         << console.error_output();
   }
   EXPECT_EQ(console.work.read_file("SRC.FOR"), "source text");

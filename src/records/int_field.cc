@@ -9,8 +9,7 @@ void put_integer(char* out, std::size_t width, std::int64_t value, std::size_t m
   std::size_t n = 0;
   bool negative = value < 0;
   // Work on the unsigned magnitude: negating the lowest int64 overflows.
-  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value)
-                                     : static_cast<std::uint64_t>(value);
+  std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
   do {
     digits[n++] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;

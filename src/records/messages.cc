@@ -54,9 +54,7 @@ std::string_view decimal(std::int64_t value, char (&digits)[24]) {
 
 }  // namespace
 
-Message msg_prompt() {
-  return MessageBuilder().text(" ").text("Name of Fortran file to be split? ").done();
-}
+Message msg_prompt() { return MessageBuilder().text(" ").text("Name of Fortran file to be split? ").done(); }
 
 Message msg_too_many_leading(std::int64_t limit) {
   return MessageBuilder().text(" More than").integer(5, limit).text(" leading comments").done();
@@ -127,24 +125,12 @@ ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject) {
     case UsageProblem::UnknownOption:
       b.text("unknown option '").text(subject).text("' (a file of that name is reached as ./").text(subject).text(")");
       break;
-    case UsageProblem::AmbiguousOption:
-      b.text("option '").text(subject).text("' is ambiguous");
-      break;
-    case UsageProblem::TakesNoValue:
-      b.text("option '--").text(subject).text("' takes no value");
-      break;
-    case UsageProblem::NeedsValue:
-      b.text("option '--").text(subject).text("' needs a value");
-      break;
-    case UsageProblem::NoUnitName:
-      b.text("--only needs a unit name");
-      break;
-    case UsageProblem::NoDirectory:
-      b.text("--directory needs a directory");
-      break;
-    case UsageProblem::NeedsModern:
-      b.text("--").text(subject).text(" goes with --modern");
-      break;
+    case UsageProblem::AmbiguousOption: b.text("option '").text(subject).text("' is ambiguous"); break;
+    case UsageProblem::TakesNoValue: b.text("option '--").text(subject).text("' takes no value"); break;
+    case UsageProblem::NeedsValue: b.text("option '--").text(subject).text("' needs a value"); break;
+    case UsageProblem::NoUnitName: b.text("--only needs a unit name"); break;
+    case UsageProblem::NoDirectory: b.text("--directory needs a directory"); break;
+    case UsageProblem::NeedsModern: b.text("--").text(subject).text(" goes with --modern"); break;
   }
   return b.text("; see 'unitsplit --help'\n").done();
 }

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <string_view>
 
-
 namespace unitsplit {
 
 // A console record of the catalogue, control column first.
@@ -52,13 +51,13 @@ ErrorMessage msg_no_unit_named(std::string_view name);
 ErrorMessage msg_cannot_write_standard_output(std::string_view reason);
 
 enum class UsageProblem {
-  UnknownOption,      // subject: the argument as given
-  AmbiguousOption,    // subject: the argument as given
-  TakesNoValue,       // subject: the option's name
-  NeedsValue,         // subject: the option's name
-  NoUnitName,         // --only= with nothing after it
-  NoDirectory,        // --directory= with nothing after it
-  NeedsModern,        // subject: the option's name
+  UnknownOption,    // subject: the argument as given
+  AmbiguousOption,  // subject: the argument as given
+  TakesNoValue,     // subject: the option's name
+  NeedsValue,       // subject: the option's name
+  NoUnitName,       // --only= with nothing after it
+  NoDirectory,      // --directory= with nothing after it
+  NeedsModern,      // subject: the option's name
 };
 ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject);
 

@@ -47,7 +47,8 @@ void RecordReader::append(FieldFill& fill, const char* bytes, std::size_t size) 
   std::size_t room = fill.width - fill.column;
   std::size_t searched = rules_.track_last_byte ? size : std::min(size, room);
   const char* cr = static_cast<const char*>(std::memchr(bytes, kCr, searched));
-  if (cr == nullptr && searched < size) cr = static_cast<const char*>(std::memchr(bytes + searched, kCr, size - searched));
+  if (cr == nullptr && searched < size)
+    cr = static_cast<const char*>(std::memchr(bytes + searched, kCr, size - searched));
   std::size_t text = cr != nullptr ? static_cast<std::size_t>(cr - bytes) : size;
   if (text > room) fill.lost = true;  // dropped past the width
   if (rules_.track_last_byte && text > 0) last_text_byte_ = static_cast<unsigned char>(bytes[text - 1]);
@@ -107,7 +108,7 @@ bool RecordReader::read_in_place(RecordInPlace& record) {
 
 ReadResult RecordReader::read(char* field, std::size_t width) {
   FieldFill fill{field, std::min(width, kMaxWidth)};  // fields are at most 128 wide
-  scanning_ = false;  // the line ends found in place start again after this record
+  scanning_ = false;                                  // the line ends found in place start again after this record
   last_text_byte_ = -1;
   for (;;) {
     if (input_.left() == 0) {

@@ -67,7 +67,11 @@ TEST(RecordReader, ReadingRule) {
       {"padding of Ctrl-Z and NUL at the end is no text", "A\n\x1a\0\x1a\0"s, {"A"}},
       {"padding ends a last line without line end", "AB\x1a\x1a", {"AB"}},
       {"a file of padding only is empty", "\x1a\0\x1a"s, {}},
-      {"Ctrl-Z followed by text is text", "A\x1a" "B\n", {"A\x1a" "B"}},
+      {"Ctrl-Z followed by text is text",
+       "A\x1a"
+       "B\n",
+       {"A\x1a"
+        "B"}},
       {"padding before a line end is text", "A\x1a\n", {"A\x1a"}},
       {"padding in a record of its own before text", "\x1a\nB", {"\x1a", "B"}},
       {"padding after a CR ends nothing early", "AB\r\x1a", {"AB"}},
@@ -229,8 +233,7 @@ void PrintTo(const Record& r, std::ostream* out) { *out << (r.lost ? "lost " : "
 // read() where it cannot; now and then by read() where it could, as the
 // split does when a unit ends.
 template <std::size_t BlockSize>
-std::vector<Record> read_mixed(const std::string& bytes, std::size_t chunk, std::mt19937& random,
-                               bool in_place) {
+std::vector<Record> read_mixed(const std::string& bytes, std::size_t chunk, std::mt19937& random, bool in_place) {
   ChunkedInput input(bytes, chunk);
   BlockRecordReader<BlockSize> reader(kSourceRules);
   reader.attach(&input);

@@ -29,15 +29,10 @@ void SourceFile::open(std::string_view field, LineRule rule) {
 bool SourceFile::read_line_by_rule(std::string_view& text) {
   if (rule_ == LineRule::Whole) {
     switch (whole_.read(text)) {
-      case WholeLineReader::Result::Line:
-        count_line(false);
-        return true;
-      case WholeLineReader::Result::EndOfInput:
-        return false;
-      case WholeLineReader::Result::Failure:
-        fail(Operation::Read, name_.view(), whole_.error());
-      case WholeLineReader::Result::TooLong:
-        fail(Operation::Read, name_.view(), "a line is longer than 1048576 bytes");
+      case WholeLineReader::Result::Line: count_line(false); return true;
+      case WholeLineReader::Result::EndOfInput: return false;
+      case WholeLineReader::Result::Failure: fail(Operation::Read, name_.view(), whole_.error());
+      case WholeLineReader::Result::TooLong: fail(Operation::Read, name_.view(), "a line is longer than 1048576 bytes");
     }
   }
   switch (cards_.read(line_.data(), line_.size())) {
@@ -45,10 +40,8 @@ bool SourceFile::read_line_by_rule(std::string_view& text) {
       count_line(cards_.lost_text());
       text = view(line_);
       return true;
-    case ReadResult::EndOfInput:
-      return false;
-    case ReadResult::Failure:
-      break;
+    case ReadResult::EndOfInput: return false;
+    case ReadResult::Failure: break;
   }
   fail(Operation::Read, name_.view(), cards_.error());
 }

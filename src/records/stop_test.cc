@@ -44,8 +44,8 @@ TEST(Failures, EveryOperationThatFailsEndsTheRunWithStatusOne) {
     const char* lib;   // what LIB.CMD holds afterwards; null: it was never made
     const char* unit;  // what A.FOR holds afterwards
   } cases[] = {
-      {"open the source", Call::Open, "SRC.FOR", EACCES, "cannot open SRC.FOR\r\nunitsplit: Permission denied",
-       nullptr, nullptr},
+      {"open the source", Call::Open, "SRC.FOR", EACCES, "cannot open SRC.FOR\r\nunitsplit: Permission denied", nullptr,
+       nullptr},
       {"read the source", Call::Read, "SRC.FOR", EIO, "cannot read SRC.FOR\r\nunitsplit: Input/output error", "Y ",
        nullptr},
       {"open LIB.CMD", Call::Replace, "LIB.CMD", EROFS, "cannot open LIB.CMD\r\nunitsplit: Read-only file system",

@@ -21,7 +21,8 @@ void WholeLineReader::attach(ByteSource* source) {
 WholeLineReader::Result WholeLineReader::read(std::string_view& line) {
   const char* begin = input_.next();
   const char* lf = static_cast<const char*>(std::memchr(begin, kLf, input_.left()));
-  if (lf == nullptr) [[unlikely]] return read_across_blocks(line);
+  if (lf == nullptr) [[unlikely]]
+    return read_across_blocks(line);
   // Padding at the very end never precedes an LF: this line is all text.
   const std::size_t size = static_cast<std::size_t>(lf - begin);
   if (size > kLongestLine) return Result::TooLong;

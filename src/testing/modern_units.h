@@ -13,8 +13,7 @@ namespace unitsplit {
 // A unit still open when the lines run out is listed up to the last line
 // with " open" after it; a start while a unit is open and an end with none
 // open are listed as faults, so that a test sees them.
-inline std::vector<std::string> split_units(const std::vector<std::string>& lines,
-                                            SourceForm form) {
+inline std::vector<std::string> split_units(const std::vector<std::string>& lines, SourceForm form) {
   std::vector<std::string> units;
   ModernScanner scanner(form);
   std::string name;

@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "testing/test_file_system.h"
 #include "records/console.h"
+#include "testing/test_file_system.h"
 
 namespace unitsplit {
 

@@ -12,26 +12,16 @@ namespace {
 
 const char* call_name(Call call) {
   switch (call) {
-    case Call::Open:
-      return "open";
-    case Call::Read:
-      return "read";
-    case Call::Write:
-      return "write";
-    case Call::Close:
-      return "close";
-    case Call::Fstat:
-      return "fstat";
-    case Call::Lstat:
-      return "lstat";
-    case Call::Stat:
-      return "stat";
-    case Call::Access:
-      return "access";
-    case Call::Replace:
-      return "replace";
-    case Call::Commit:
-      return "commit";
+    case Call::Open: return "open";
+    case Call::Read: return "read";
+    case Call::Write: return "write";
+    case Call::Close: return "close";
+    case Call::Fstat: return "fstat";
+    case Call::Lstat: return "lstat";
+    case Call::Stat: return "stat";
+    case Call::Access: return "access";
+    case Call::Replace: return "replace";
+    case Call::Commit: return "commit";
   }
   return "?";
 }
@@ -40,17 +30,13 @@ const char* call_name(Call call) {
 
 TestFileSystem::TestFileSystem(int directory) : real_(directory) {}
 
-void TestFileSystem::name_descriptor(int fd, const std::string& name) {
-  descriptors_.emplace_back(fd, name);
-}
+void TestFileSystem::name_descriptor(int fd, const std::string& name) { descriptors_.emplace_back(fd, name); }
 
 void TestFileSystem::fail(Call call, const std::string& name, int error, int skip) {
   faults_.push_back(Fault{call, name, error, skip});
 }
 
-void TestFileSystem::limit_space(const std::string& name, std::size_t room) {
-  spaces_.push_back(Space{name, room});
-}
+void TestFileSystem::limit_space(const std::string& name, std::size_t room) { spaces_.push_back(Space{name, room}); }
 
 const std::string& TestFileSystem::name_of(int fd) const {
   static const std::string unknown = "?";
@@ -108,7 +94,6 @@ int TestFileSystem::close(int fd) {
   int rc = real_.close(fd);  // the descriptor is gone even when close fails
   return error != 0 ? -error : rc;
 }
-
 
 int TestFileSystem::fstat(int fd, struct stat* st) {
   if (int error = fault_for(Call::Fstat, name_of(fd))) return -error;
