@@ -50,7 +50,7 @@ TEST(Only, ANameThatMatchedNothingLeavesTheSplitIncomplete) {
 // A dry run shows exactly what the real run would, and leaves the directory
 // as it was.
 TEST(DryRun, ShowsWhatTheRunWouldDoAndChangesNothing) {
-  for (std::vector<std::string> options :
+  for (const std::vector<std::string>& options :
        {std::vector<std::string>{"--dry-run"}, std::vector<std::string>{"--dry-run", "--only=SOLVE"}}) {
     Sandbox dry, real;
     for (const Sandbox* box : {&dry, &real}) {

@@ -157,6 +157,9 @@ TEST(LibraryName, BaseBeforeTheFirstPointAndLib) {
       {"a.b/c.d/E.F", "a.b/c.d/E.LIB"},
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789A", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789A.LI"},
       {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD"},
+      // Longer than any source name: cut, never past the field.
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ.FOR",
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD"},
   };
   for (const Case& c : cases) EXPECT_EQ(trimmed_view(make_library_name(c.name)), c.library) << c.name;
 }

@@ -210,9 +210,9 @@ std::string random_source(std::mt19937& random, int lines) {
     // Take out the unit that stops the run now and then only.
     if (line.find("LINE") != std::string::npos && random() % 50 != 0) line = "      Y = 2";
     switch (random() % 8) {
-      case 0: line.append(random() % 8, ' '); break;                    // trailing blanks
-      case 1: line.append(random() % 150, 'A' + random() % 26); break;  // long, sometimes past 128
-      case 2: line.insert(random() % (line.size() + 1), "\r"); break;   // a CR inside
+      case 0: line.append(random() % 8, ' '); break;                                       // trailing blanks
+      case 1: line.append(random() % 150, static_cast<char>('A' + random() % 26)); break;  // long, sometimes past 128
+      case 2: line.insert(random() % (line.size() + 1), "\r"); break;                      // a CR inside
       case 3: line.insert(random() % (line.size() + 1), "\t"); break;
       default: break;
     }

@@ -59,11 +59,13 @@ LibraryName make_library_name(std::string_view file_name) {
   const std::size_t from = slash == std::string_view::npos ? 0 : slash + 1;
   std::string_view base = file_name.substr(0, file_name.find('.', from));
   LibraryName library = blank_field<kLibraryNameWidth>();
-  // The base and ".LIB", cut together at the field's end.
-  char joined[kSourceNameWidth + 4];
-  std::memcpy(joined, base.data(), base.size());
-  std::memcpy(joined + base.size(), ".LIB", 4);
-  assign(library, std::string_view(joined, base.size() + 4));
+  // The base and ".LIB", cut together at the field's end; a base longer
+  // than a source name is cut first, so that it fits the buffer.
+  constexpr std::string_view kLib = ".LIB";
+  char joined[kSourceNameWidth + kLib.size()];
+  std::size_t length = base.copy(joined, kSourceNameWidth);
+  length += kLib.copy(joined + length, kLib.size());
+  assign(library, std::string_view(joined, length));
   return library;
 }
 
