@@ -5,21 +5,23 @@
 #include <cstring>
 #include <string_view>
 
+#include "output/makefile.h"
 #include "records/messages.h"
 
 namespace unitsplit {
 
 namespace {
 
-enum class Option { Help, Version, Only, DryRun, Directory, Modern, FreeForm, FixedForm };
+enum class Option { Help, Version, Only, DryRun, Directory, Modern, FreeForm, FixedForm, Makefile };
 
 struct OptionName {
   std::string_view name;
   Option option;
   bool takes_value;
+  bool value_optional = false;  // --name or --name=VALUE, never --name VALUE
 };
 
-constexpr std::array<OptionName, 8> kOptions = {{
+constexpr std::array<OptionName, 9> kOptions = {{
     {"help", Option::Help, false},
     {"version", Option::Version, false},
     {"only", Option::Only, true},
@@ -28,6 +30,7 @@ constexpr std::array<OptionName, 8> kOptions = {{
     {"modern", Option::Modern, false},
     {"free-form", Option::FreeForm, false},
     {"fixed-form", Option::FixedForm, false},
+    {"makefile", Option::Makefile, false, true},
 }};
 
 // The option a word names, whole or by a prefix that fits only one, as
@@ -88,6 +91,13 @@ bool take(Option option, std::string_view value, Options& options, UsageProblem&
       options.fixed_form = true;
       options.free_form = false;
       return true;
+    case Option::Makefile:
+      if (value.data() != nullptr && value.empty()) {
+        why = UsageProblem::NoMakefileName;
+        return false;
+      }
+      options.makefile = value.data() != nullptr ? value.data() : kDefaultMakefileName;
+      return true;
     case Option::Help:
     case Option::Version: break;
   }
@@ -117,10 +127,11 @@ CommandLine parse_command_line(int argc, const char* const* argv) {
     }
     if (option->option == Option::Help) line.request = Request::Help;
     if (option->option == Option::Version && line.request != Request::Help) line.request = Request::Version;
-    if (!option->takes_value && has_value) {
+    if (!option->takes_value && !option->value_optional && has_value) {
       return usage_error(UsageProblem::TakesNoValue, option->name);
     }
     std::string_view value;
+    if (option->value_optional && has_value) value = word.substr(equals + 1);
     if (option->takes_value) {
       if (has_value) {
         value = word.substr(equals + 1);

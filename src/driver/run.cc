@@ -17,6 +17,7 @@
 #include "driver/splitter.h"
 #include "driver/start_run.h"
 #include "driver/unit_selection.h"
+#include "output/makefile.h"
 #include "output/response_file.h"
 #include "output/unit_files.h"
 #include "records/dry_run_file_system.h"
@@ -102,13 +103,14 @@ ExitStatus answer_option(std::string_view text, FileSystem& fs, const ConsoleDes
 // Everything a run works with, set up once: no storage is taken per line.
 struct RunParts {
   RunParts(FileSystem& fs, ConsoleDescriptors descriptors)
-      : console(fs, descriptors), files(fs), units(files), response(files), held(fs, files) {}
+      : console(fs, descriptors), files(fs), units(files), response(files), held(fs, files), makefile(fs, files, console) {}
 
   Console console;
   Files files;
   UnitFiles units;
   ResponseFile response;
   LineBuffer held;
+  Makefile makefile;
 };
 
 // The rules of the run and the reading rule they need: the card rules, or
@@ -125,6 +127,7 @@ struct ChosenRules {
                                                  : form_for_name(source_name);
     rules.emplace<ModernRules>(form);
     line_rule = LineRule::Whole;
+    forms = UnitForms{true, form};
   }
   SplitRules& get() {
     return std::visit([](auto& r) -> SplitRules& { return r; }, rules);
@@ -132,6 +135,7 @@ struct ChosenRules {
 
   std::variant<CardRules, ModernRules> rules;
   LineRule line_rule = LineRule::Cards;
+  UnitForms forms;
 };
 
 // One turn a line: the room check, the read, the line to the splitter. A
@@ -156,6 +160,11 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection) {
   ChosenRules rules(options, name->view());
   Splitter splitter(run.console, run.units, run.response, run.held, rules.get());
   splitter.select(&selection);
+  if (options.makefile != nullptr) {
+    run.makefile.open(options.makefile, name->view(), make_library_name(name->view()), rules.forms);
+    rules.get().tell_modules(&run.makefile);
+    splitter.build_with(&run.makefile);
+  }
   return split_lines(run.files, splitter);
 }
 
@@ -177,9 +186,11 @@ bool report_unmatched(Console& console, const UnitSelection& selection) {
 // file closed; and the exit status that says it.
 ExitStatus end_run(RunParts& run, RunEnd end, const UnitSelection& selection) {
   if (end == RunEnd::Interrupted) {
+    run.makefile.finish_quietly();
     report_interrupt(run.console, run.files, pending_signal());
     return exit_status(end);
   }
+  run.makefile.finish();
   stop_run(run.console, run.files, stop_text(end));
   if (end != RunEnd::EndOfInput) return exit_status(end);
   warn_of_lines_cut(run.console, run.files.source());
@@ -189,7 +200,15 @@ ExitStatus end_run(RunParts& run, RunEnd end, const UnitSelection& selection) {
 ExitStatus run_split(FileSystem& fs, ConsoleDescriptors descriptors, const Options& options) {
   auto run = std::make_unique<RunParts>(fs, descriptors);
   UnitSelection selection(options.only);
-  return guarded(run->console, run->files, [&] { return end_run(*run, split(*run, options, selection), selection); });
+  return guarded(run->console, run->files, [&] {
+    // The makefile lists the units begun so far on every way out.
+    try {
+      return end_run(*run, split(*run, options, selection), selection);
+    } catch (const IoFailure&) {
+      run->makefile.finish_quietly();
+      throw;
+    }
+  });
 }
 
 ExitStatus run_with(FileSystem& fs, ConsoleDescriptors console, const CommandLine& line) {

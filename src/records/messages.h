@@ -47,6 +47,8 @@ ErrorMessage msg_interrupted(std::string_view signal_name);
 ErrorMessage msg_lines_cut(std::int64_t lines, std::int64_t first_line);
 // An --only name that no unit had.
 ErrorMessage msg_no_unit_named(std::string_view name);
+// A unit file the makefile leaves out, and why.
+ErrorMessage msg_left_out_of_makefile(std::string_view makefile, std::string_view unit_file, std::string_view why);
 // --help or --version could not be written.
 ErrorMessage msg_cannot_write_standard_output(std::string_view reason);
 
@@ -58,6 +60,7 @@ enum class UsageProblem {
   NoUnitName,       // --only= with nothing after it
   NoDirectory,      // --directory= with nothing after it
   NeedsModern,      // subject: the option's name
+  NoMakefileName,   // --makefile= with nothing after it
 };
 ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject);
 
