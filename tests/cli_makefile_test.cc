@@ -1,7 +1,6 @@
 // --makefile on the real binary: the makefile's text, and real builds of
 // the units with make -j8 and gfortran, run as a user would after a split.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -46,8 +45,8 @@ void split(const Sandbox& box, const std::vector<std::string>& args) {
 }
 
 // A build, then `make clean`, which leaves exactly what the split left.
-void build_and_clean(const Sandbox& box, const std::string& dir, const std::string& make_args,
-                     const std::string& run, const std::string& expected_output) {
+void build_and_clean(const Sandbox& box, const std::string& dir, const std::string& make_args, const std::string& run,
+                     const std::string& expected_output) {
   const std::map<std::string, std::string> split_files = box.files();
   const Shell built = shell(dir, "make -f units.mk -j8 " + make_args);
   ASSERT_EQ(built.status, 0) << built.output;
@@ -142,8 +141,9 @@ TEST(Makefile, TheExampleBuildsAndRunsAsTheWholeSourceDoes) {
   // The example's last unit lost its END; a compiler needs it, in the
   // split and in the whole source alike.
   const std::string end = "      END\r\n";
-  const std::string legs = "1  45 00 00.00 100.000\n2  45 00 00.00 100.000\n"
-                           "3  45 00 00.00 100.000\n4  45 00 00.00 100.050\n";
+  const std::string legs =
+      "1  45 00 00.00 100.000\n2  45 00 00.00 100.000\n"
+      "3  45 00 00.00 100.000\n4  45 00 00.00 100.050\n";
   Sandbox whole;
   whole.write("SURVEY.FOR", source + end);
   whole.write("legs", legs);
@@ -173,8 +173,7 @@ TEST(Makefile, AModernSourceInTheWrongOrderBuildsInParallel) {
   split(box, {"--modern", "--makefile", "--directory=units", "wrong_order.f90"});
   EXPECT_FALSE(std::filesystem::exists(box.path("units.mk")));
   for (int round = 0; round < 3; ++round) {  // a wrong order would fail some of them
-    build_and_clean(box, box.path("units"), "", "./aa_app",
-                    "          42   2.00000000       3.00000000    \n");
+    build_and_clean(box, box.path("units"), "", "./aa_app", "          42   2.00000000       3.00000000    \n");
   }
 }
 

@@ -93,18 +93,17 @@ std::vector<std::string> scan(const std::vector<std::string>& lines, SourceForm 
 }
 
 TEST(ModuleStatements, TheScannerTellsEachLinesFacts) {
-  EXPECT_EQ(scan({"program app", "  use zz_util, only: twice", "  use, intrinsic :: iso_c_binding",
-                  "contains", "  subroutine inner", "    use geom", "  end subroutine", "end program",
-                  "submodule (geom:impl) more; end submodule", "module zz_util", "end module zz_util",
-                  "block data", "end block data", "x = 1", "end"},
+  EXPECT_EQ(scan({"program app", "  use zz_util, only: twice", "  use, intrinsic :: iso_c_binding", "contains",
+                  "  subroutine inner", "    use geom", "  end subroutine", "end program",
+                  "submodule (geom:impl) more; end submodule", "module zz_util", "end module zz_util", "block data",
+                  "end block data", "x = 1", "end"},
                  SourceForm::Free),
-            (std::vector<std::string>{"1 starts APP main", "2 use ZZ_UTIL", "6 use GEOM",
-                                      "9 submodule GEOM:IMPL MORE", "9 starts MORE member", "10 module ZZ_UTIL",
-                                      "10 starts ZZ_UTIL member", "12 starts BLOCKDAT block data",
-                                      "14 starts MAIN main"}));
-  EXPECT_EQ(scan({"      MODULE A", "      END MODULE", "      PROGRAM P", "      USE A", "      END"},
-                 SourceForm::Fixed),
-            (std::vector<std::string>{"1 module A", "1 starts A member", "3 starts P main", "4 use A"}));
+            (std::vector<std::string>{"1 starts APP main", "2 use ZZ_UTIL", "6 use GEOM", "9 submodule GEOM:IMPL MORE",
+                                      "9 starts MORE member", "10 module ZZ_UTIL", "10 starts ZZ_UTIL member",
+                                      "12 starts BLOCKDAT block data", "14 starts MAIN main"}));
+  EXPECT_EQ(
+      scan({"      MODULE A", "      END MODULE", "      PROGRAM P", "      USE A", "      END"}, SourceForm::Fixed),
+      (std::vector<std::string>{"1 module A", "1 starts A member", "3 starts P main", "4 use A"}));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // system: the makefile is put in place whole on every way out, or the old
 // one stays.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -54,9 +53,9 @@ TEST(MakefileRun, WrittenWholeOrTheOldOneStays) {
     const std::string makefile = console.work.read_file("units.mk");
     if (!c.replaced) {
       EXPECT_EQ(makefile, "old") << c.what;
-      EXPECT_NE(console.error_output().find("cannot " + std::string(c.call == Call::Write ? "write" : "close") +
-                                            " units.mk"),
-                std::string::npos)
+      EXPECT_NE(
+          console.error_output().find("cannot " + std::string(c.call == Call::Write ? "write" : "close") + " units.mk"),
+          std::string::npos)
           << c.what << console.error_output();
       continue;
     }

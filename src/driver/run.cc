@@ -109,7 +109,12 @@ ExitStatus answer_option(std::string_view text, FileSystem& fs, const ConsoleDes
 // Everything a run works with, set up once: no storage is taken per line.
 struct RunParts {
   RunParts(FileSystem& fs, ConsoleDescriptors descriptors)
-      : console(fs, descriptors), files(fs), units(files), response(files), held(fs, files), makefile(fs, files, console) {}
+      : console(fs, descriptors),
+        files(fs),
+        units(files),
+        response(files),
+        held(fs, files),
+        makefile(fs, files, console) {}
 
   Console console;
   Files files;

@@ -13,9 +13,12 @@ TEST(MakeNames, ObjectsAndProgramsAreNamedAfterTheUnitFile) {
     const char* object;
     const char* program;
   } cases[] = {
-      {"SOLVE.FOR", "SOLVE.o", "solve"},          {"SOLVE.001", "SOLVE.001.o", "solve.001"},
-      {"IMPL.F90", "IMPL.o", "impl"},             {"IMPL.001.F90", "IMPL.001.o", "impl.001"},
-      {"MAIN.999.FOR", "MAIN.999.o", "main.999"}, {"A$B.FOR", "A$B.o", "a$b"},
+      {"SOLVE.FOR", "SOLVE.o", "solve"},
+      {"SOLVE.001", "SOLVE.001.o", "solve.001"},
+      {"IMPL.F90", "IMPL.o", "impl"},
+      {"IMPL.001.F90", "IMPL.001.o", "impl.001"},
+      {"MAIN.999.FOR", "MAIN.999.o", "main.999"},
+      {"A$B.FOR", "A$B.o", "a$b"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(object_name(c.file).view(), c.object);
@@ -29,14 +32,22 @@ TEST(MakeNames, NamesMakeCannotTake) {
     BuildRole role;
     bool buildable;
   } cases[] = {
-      {"SOLVE.FOR", BuildRole::LibraryMember, true}, {"A$B.FOR", BuildRole::LibraryMember, true},
-      {"A+B,C@D-E_F.FOR", BuildRole::MainProgram, true}, {"A B.FOR", BuildRole::LibraryMember, false},
-      {"A#B.FOR", BuildRole::LibraryMember, false},  {"A:B.FOR", BuildRole::LibraryMember, false},
-      {"A=B.FOR", BuildRole::LibraryMember, false},  {"A%B.FOR", BuildRole::LibraryMember, false},
-      {"A*B.FOR", BuildRole::LibraryMember, false},  {"A'B.FOR", BuildRole::LibraryMember, false},
-      {"A(B).FOR", BuildRole::LibraryMember, false}, {"-X.FOR", BuildRole::LibraryMember, false},
-      {".FOR", BuildRole::BlockData, false},         {"CLEAN.FOR", BuildRole::LibraryMember, true},
-      {"CLEAN.FOR", BuildRole::MainProgram, false},  {"ALL.F90", BuildRole::MainProgram, false},
+      {"SOLVE.FOR", BuildRole::LibraryMember, true},
+      {"A$B.FOR", BuildRole::LibraryMember, true},
+      {"A+B,C@D-E_F.FOR", BuildRole::MainProgram, true},
+      {"A B.FOR", BuildRole::LibraryMember, false},
+      {"A#B.FOR", BuildRole::LibraryMember, false},
+      {"A:B.FOR", BuildRole::LibraryMember, false},
+      {"A=B.FOR", BuildRole::LibraryMember, false},
+      {"A%B.FOR", BuildRole::LibraryMember, false},
+      {"A*B.FOR", BuildRole::LibraryMember, false},
+      {"A'B.FOR", BuildRole::LibraryMember, false},
+      {"A(B).FOR", BuildRole::LibraryMember, false},
+      {"-X.FOR", BuildRole::LibraryMember, false},
+      {".FOR", BuildRole::BlockData, false},
+      {"CLEAN.FOR", BuildRole::LibraryMember, true},
+      {"CLEAN.FOR", BuildRole::MainProgram, false},
+      {"ALL.F90", BuildRole::MainProgram, false},
       {"PROGRAMS.001", BuildRole::MainProgram, true},
   };
   for (const Case& c : cases) EXPECT_EQ(why_not_buildable(c.file, c.role).empty(), c.buildable) << c.file;

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "output/unit_entries.h"
 #include "records/failure.h"
 #include "records/messages.h"
-#include "output/unit_entries.h"
 
 namespace unitsplit {
 
@@ -18,8 +18,7 @@ constexpr std::size_t kArenaSize = 256 * 1024;
 Makefile::Makefile(FileSystem& fs, Files& files, Console& console)
     : files_(files), console_(console), units_(fs, files, kArenaSize) {}
 
-void Makefile::open(std::string_view name, std::string_view source_name, const LibraryName& library,
-                    UnitForms forms) {
+void Makefile::open(std::string_view name, std::string_view source_name, const LibraryName& library, UnitForms forms) {
   files_.replace_whole(file_, name);
   const std::size_t n = source_name.copy(source_.data(), source_.size());
   header_.source = std::string_view(source_.data(), n);

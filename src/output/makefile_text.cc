@@ -36,8 +36,7 @@ SubmoduleView submodule_of(const Entry& entry) {
 
 class Writer {
  public:
-  Writer(OutputFile& file, SpillStore& units, const MakefileHeader& header)
-      : f_(file), units_(units), h_(header) {}
+  Writer(OutputFile& file, SpillStore& units, const MakefileHeader& header) : f_(file), units_(units), h_(header) {}
 
   void header(std::string_view name);
   void module_macros();
@@ -55,7 +54,9 @@ class Writer {
   void list(std::string_view macro, bool (*wanted)(BuildRole), bool programs, bool in_parts);
   // The macro of the k-th part (from 1) of a list: OBJECTS, OBJECTS_2, ...
   void put_part(std::string_view macro, std::int64_t part);
-  std::int64_t parts(std::int64_t count) const { return count == 0 ? 1 : (count + kNamesPerCommand - 1) / kNamesPerCommand; }
+  std::int64_t parts(std::int64_t count) const {
+    return count == 0 ? 1 : (count + kNamesPerCommand - 1) / kNamesPerCommand;
+  }
 
   OutputFile& f_;
   SpillStore& units_;
