@@ -77,13 +77,9 @@ void Makefile::unit_ended() {
   uses_count_ = 0;
 }
 
-void Makefile::defines_module(std::string_view name) {
-  if (state_ != State::Dropped) header_.modules += 1;
-  keep(static_cast<char>(EntryTag::Module), name);
-}
+void Makefile::defines_module(std::string_view name) { keep(static_cast<char>(EntryTag::Module), name); }
 
 void Makefile::defines_submodule(std::string_view ancestor, std::string_view parent, std::string_view name) {
-  if (state_ != State::Dropped) header_.modules += 1;
   keep(static_cast<char>(EntryTag::Submodule), ancestor, parent, name);
 }
 

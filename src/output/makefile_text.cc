@@ -84,19 +84,24 @@ void Writer::header(std::string_view name) {
 
 // Defined before any rule, since make reads a rule's prerequisites at once.
 void Writer::module_macros() {
-  if (h_.modules == 0) return;
-  put("\n# The object of each module and submodule: its compile writes the\n");
-  put("# module's files, which the units that use it read.\n");
+  if (!h_.forms.modern) return;
   EntryReader reader(units_);
   BuildName object;
+  bool any = false;
   for (Entry e; reader.next(e);) {
     if (e.tag == EntryTag::Unit) object = object_name(unit_of(e).file);
-    if (e.tag == EntryTag::Module) write_module_macro(f_, "module", {}, e.bytes);
-    if (e.tag == EntryTag::Submodule) {
+    if (e.tag != EntryTag::Module && e.tag != EntryTag::Submodule) continue;
+    if (!any) {
+      put("\n# The object of each module and submodule: its compile writes the\n");
+      put("# module's files, which the units that use it read.\n");
+      any = true;
+    }
+    if (e.tag == EntryTag::Module) {
+      write_module_macro(f_, "module", {}, e.bytes);
+    } else {
       const SubmoduleView s = submodule_of(e);
       write_module_macro(f_, "submodule", s.ancestor, s.name);
     }
-    if (e.tag != EntryTag::Module && e.tag != EntryTag::Submodule) continue;
     put(" = ");
     write_make_word(f_, object.view());
     put("\n");

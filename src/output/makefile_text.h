@@ -27,7 +27,6 @@ struct MakefileHeader {
   std::int64_t members = 0;  // units that go into the library
   std::int64_t programs = 0;
   std::int64_t objects = 0;
-  std::int64_t modules = 0;  // modules and submodules the units define
 };
 
 // Lists longer than this go to commands of their own, so that no command
