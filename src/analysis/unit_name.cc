@@ -97,12 +97,25 @@ std::string_view name_in_window(const StatementImage& s, int column, NameRule ru
 
 UnitName named(std::string_view text) { return make_field<kMaxNameLength>(text); }
 
+bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
+
+// A control byte (TAB and NUL among them) would reach the console, LIB.CMD
+// and the file's name: it is no part of the name.
+UnitName without_controls(std::string_view name) {
+  char kept[kMaxNameLength];
+  std::size_t n = 0;
+  for (char c : name.substr(0, kMaxNameLength)) {
+    if (!is_control(c)) kept[n++] = c;
+  }
+  return named(std::string_view(kept, n));
+}
+
 UnitName name_by_row(const StatementImage& s, const HeaderPattern& row) {
   const int column = name_column(s, row);
   if (column == 0) return named(kMain);
-  const std::string_view name = name_in_window(s, column, row.rule);
-  if (name.find_first_not_of(kBlank) == std::string_view::npos) return named(row.blank_name_becomes);
-  return named(name);
+  const UnitName name = without_controls(name_in_window(s, column, row.rule));
+  if (view(name).find_first_not_of(kBlank) == std::string_view::npos) return named(row.blank_name_becomes);
+  return name;
 }
 
 }  // namespace

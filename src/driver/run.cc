@@ -157,7 +157,10 @@ RunEnd split_lines(Files& files, Splitter& splitter) {
     if (pending_signal() != 0) return RunEnd::Interrupted;
     if (auto end = splitter.check_room()) return *end;
     std::string_view line;
-    if (!files.read_source_line(line)) return pending_signal() != 0 ? RunEnd::Interrupted : splitter.finish();
+    if (!files.read_source_line(line)) {
+      take_held_signal();
+      return pending_signal() != 0 ? RunEnd::Interrupted : splitter.finish();
+    }
     if (auto end = splitter.take_line(line)) return *end;
   }
 }

@@ -34,7 +34,11 @@ std::optional<RunEnd> Splitter::take_line(std::string_view text) {
 }
 
 RunEnd Splitter::finish() {
-  if (state_ == SplitState::UnitOpen) console_.show(msg_unit_lines(counters_.unit_lines));
+  // The source ends the unit: it is whole as it stands.
+  if (state_ == SplitState::UnitOpen) {
+    close_unit();
+    console_.show(msg_unit_lines(counters_.unit_lines));
+  }
   console_.show(msg_summary(counters_.lines_read, counters_.units_written));
   response_.finish();
   return RunEnd::EndOfInput;
@@ -60,14 +64,21 @@ std::optional<RunEnd> Splitter::start_unit(const LineVerdict& verdict) {
   console_.show(msg_writing(counters_.units_written, file_name->view()));
   counters_.unit_lines += held_.held_count();
   held_.write_to(units_.file());
-  response_.add_object(object_file_name(name).view());
+  open_object_ = object_file_name(name);
   if (makefile_ != nullptr) makefile_->unit_started(file_name->view(), verdict.role);
   return std::nullopt;
 }
 
+// LIB.CMD lists a unit once its file is whole: a run that fails while the
+// file is open removes it, and then lists no file that is not there.
+void Splitter::close_unit() {
+  units_.close();
+  response_.add_object(open_object_.view());
+}
+
 void Splitter::end_unit() {
   if (state_ == SplitState::UnitOpen) {
-    units_.close();
+    close_unit();
     console_.show(msg_unit_lines(counters_.unit_lines));
     counters_.unit_lines = 0;
   }

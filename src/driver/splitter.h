@@ -46,8 +46,8 @@ class Splitter {
   // One line as the source read it for the rules (SourceFile::read_line).
   // Stops the run when the unit it starts finds no free file name.
   std::optional<RunEnd> take_line(std::string_view text);
-  // The end of the input: a unit without its end is complete as it stands
-  // and its console line is ended; lines held after the last unit belong to
+  // The end of the input: a unit without its end is complete as it stands,
+  // its file is closed and its console line ended; lines held after the last unit belong to
   // none and are dropped. Then the summary and the end of LIB.CMD.
   RunEnd finish();
 
@@ -57,6 +57,7 @@ class Splitter {
 
  private:
   std::optional<RunEnd> start_unit(const LineVerdict& verdict);
+  void close_unit();
   void end_unit();
 
   Console& console_;
@@ -67,6 +68,7 @@ class Splitter {
   UnitSelection* selection_ = nullptr;
   Makefile* makefile_ = nullptr;
   SplitState state_ = SplitState::Collecting;
+  UnitFileName open_object_;  // the open unit's entry in LIB.CMD
   RunCounters counters_;
 };
 

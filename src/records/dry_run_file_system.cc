@@ -52,7 +52,9 @@ int DryRunFileSystem::fstat(int fd, struct stat* st) {
   if (!is_pretend(fd)) return real_.fstat(fd, st);
   *st = {};
   st->st_mode = S_IFREG | 0644;
-  st->st_ino = static_cast<ino_t>(fd);  // like no file that is there
+  // Like no file that is there, and the same for every pretend file, so
+  // that the name of one it made still is that file.
+  st->st_ino = static_cast<ino_t>(kFirstPretend);
   st->st_dev = static_cast<dev_t>(-1);
   return 0;
 }
@@ -65,6 +67,10 @@ int DryRunFileSystem::stat(int directory, const char* name, struct stat* st, boo
 int DryRunFileSystem::access(int directory, const char* name, int mode) {
   if (created_.count({directory, name}) != 0) return 0;
   return real_.access(directory, name, mode);
+}
+
+int DryRunFileSystem::remove(int directory, const char* name) {
+  return created_.erase({directory, name}) != 0 ? 0 : -EPERM;
 }
 
 int DryRunFileSystem::open_replacement(int directory, const char*) {

@@ -1,8 +1,14 @@
 #include "records/file_system.h"
 
+#include <limits.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +19,10 @@ namespace unitsplit {
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the user's umask
+
+#ifndef STATX_ATTR_MOUNT_ROOT
+constexpr std::uint64_t STATX_ATTR_MOUNT_ROOT = 0x2000;  // from Linux 5.8 on
+#endif
 
 // Interrupted calls are repeated, unless the signal asks the run to end:
 // then the caller sees EINTR and the run ends as interrupted.
@@ -35,27 +45,47 @@ void hidden_name(char* out, std::size_t size, const char* name, int attempt) {
 
 RealFileSystem::RealFileSystem(int directory) : directory_(directory) {}
 
+void RealFileSystem::mark_own(int fd, bool own) {
+  if (fd >= 0 && fd < kKnownFiles) own_[static_cast<std::size_t>(fd)] = own;
+}
+
 int RealFileSystem::open(int directory, const char* name, int flags, mode_t mode) {
-  return retry([&] { return ::openat(at(directory), name, flags | O_CLOEXEC, mode); });
+  // A FIFO opened for reading would wait in the open for a writer, where no
+  // signal is let in: it is opened at once instead, and the wait is the
+  // first read's.
+  const bool reading = (flags & O_ACCMODE) == O_RDONLY && (flags & O_DIRECTORY) == 0;
+  const int extra = reading ? O_NONBLOCK : 0;
+  int fd = retry([&] { return ::openat(at(directory), name, flags | extra | O_CLOEXEC, mode); });
+  if (fd >= 0 && reading) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (fd >= 0) mark_own(fd, (flags & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL));
+  return fd;
 }
 
 ssize_t RealFileSystem::read(int fd, void* buffer, std::size_t size) {
+  if (int rc = wait_for_descriptor(fd, POLLIN)) return rc;
   return retry([&] { return ::read(fd, buffer, size); });
 }
 
 ssize_t RealFileSystem::write(int fd, const void* buffer, std::size_t size) {
+  if (!is_own(fd)) {
+    if (int rc = wait_for_descriptor(fd, POLLOUT)) return rc;
+    // A pipe ready for writing takes this much without waiting again.
+    size = std::min<std::size_t>(size, PIPE_BUF);
+  }
   return retry([&] { return ::write(fd, buffer, size); });
 }
 
 int RealFileSystem::close(int fd) {
+  mark_own(fd, false);
   // A hidden replacement that was never committed goes with its descriptor.
   if (Hidden* h = hidden(fd)) {
     ::unlinkat(at(h->directory), h->name, 0);
     h->fd = -1;
   }
   // A close interrupted by a signal has still released the descriptor on
-  // Linux; calling it again could close a descriptor opened meanwhile.
-  if (::close(fd) == 0 || errno == EINTR) return 0;
+  // Linux; calling it again could close a descriptor opened meanwhile. What
+  // it was writing out may be lost, so it is told as a failure all the same.
+  if (::close(fd) == 0) return 0;
   return -errno;
 }
 
@@ -71,11 +101,41 @@ int RealFileSystem::access(int directory, const char* name, int mode) {
   return retry([&] { return ::faccessat(at(directory), name, mode, AT_EACCESS); });
 }
 
+int RealFileSystem::is_mount_point(int directory, const char* name) {
+  struct statx here {};
+  int rc = retry([&] { return ::statx(at(directory), name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &here); });
+  if (rc < 0) return rc;
+  if ((here.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0) {
+    return (here.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0 ? 1 : 0;
+  }
+  // An older kernel does not tell: a mount of another file system shows as
+  // another device.
+  struct stat dir {};
+  rc = retry([&] { return ::fstatat(at(directory), ".", &dir, 0); });
+  if (rc < 0) return rc;
+  return ::makedev(here.stx_dev_major, here.stx_dev_minor) != dir.st_dev ? 1 : 0;
+}
+
+int RealFileSystem::sync(int fd) {
+  return retry([&] { return ::fdatasync(fd); });
+}
+
+int RealFileSystem::set_mode(int fd, mode_t mode) {
+  return retry([&] { return ::fchmod(fd, mode); });
+}
+
+int RealFileSystem::remove(int directory, const char* name) {
+  return retry([&] { return ::unlinkat(at(directory), name, 0); });
+}
+
 int RealFileSystem::open_replacement(int directory, const char* name) {
   if (unnamed_files_) {
     int fd = retry([&] { return ::openat(at(directory), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode); });
     // Only a file system without unnamed files takes the other road.
-    if (fd != -EOPNOTSUPP && fd != -EISDIR && fd != -EINVAL) return fd;
+    if (fd != -EOPNOTSUPP && fd != -EISDIR && fd != -EINVAL) {
+      mark_own(fd, true);
+      return fd;
+    }
   }
   return open_hidden(directory, name);
 }
@@ -134,7 +194,10 @@ int RealFileSystem::commit_replacement(int fd, int directory, const char* name) 
 int RealFileSystem::open_scratch(int directory) {
   if (unnamed_files_) {
     int fd = retry([&] { return ::openat(at(directory), ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600); });
-    if (fd != -EOPNOTSUPP && fd != -EISDIR && fd != -EINVAL) return fd;
+    if (fd != -EOPNOTSUPP && fd != -EISDIR && fd != -EINVAL) {
+      mark_own(fd, true);
+      return fd;
+    }
   }
   // Without unnamed files: a hidden name, removed at once.
   char name[64];

@@ -31,11 +31,21 @@ class FileSystem {
   virtual int stat(int directory, const char* name, struct stat* st, bool follow) = 0;
   // Whether this user may use the file so (R_OK, W_OK), as access(2).
   virtual int access(int directory, const char* name, int mode) = 0;
+  // 1 when `name` (not followed) is where a file system is mounted, so that
+  // it cannot be renamed over; 0 when it is not; or -errno.
+  virtual int is_mount_point(int directory, const char* name) = 0;
+  // Everything written to `fd` is on the disk (fdatasync), or -errno.
+  virtual int sync(int fd) = 0;
+  // The permission bits of an open file (fchmod), or -errno.
+  virtual int set_mode(int fd, mode_t mode) = 0;
+  // Removes the name (unlinkat), or -errno.
+  virtual int remove(int directory, const char* name) = 0;
 
   // A new file with no name yet, on the file system of `name`, that
   // commit_replacement later puts in the place of `name` in one step: until
-  // then whatever has the name keeps it untouched, and a run that dies
-  // leaves nothing behind.
+  // then whatever has the name keeps it untouched. Closed without a commit,
+  // it leaves nothing behind; so does a run that dies, except where the file
+  // system has no unnamed files (see RealFileSystem).
   virtual int open_replacement(int directory, const char* name) = 0;
   // Gives the replacement the name, in place of whatever had it: a file, a
   // link (never followed), a FIFO or a device. The descriptor stays open.
@@ -71,6 +81,10 @@ class RealFileSystem : public FileSystem {
   int fstat(int fd, struct stat* st) override;
   int stat(int directory, const char* name, struct stat* st, bool follow) override;
   int access(int directory, const char* name, int mode) override;
+  int is_mount_point(int directory, const char* name) override;
+  int sync(int fd) override;
+  int set_mode(int fd, mode_t mode) override;
+  int remove(int directory, const char* name) override;
   int open_replacement(int directory, const char* name) override;
   int commit_replacement(int fd, int directory, const char* name) override;
   int open_scratch(int directory) override;
@@ -94,10 +108,16 @@ class RealFileSystem : public FileSystem {
   int at(int directory) const { return directory == kWorkingDirectory ? directory_ : directory; }
   int open_hidden(int directory, const char* name);
   Hidden* hidden(int fd);
+  // Files this run made itself are regular files, which never keep a read
+  // or write waiting; every other descriptor may (a FIFO, a pipe, a terminal).
+  static constexpr int kKnownFiles = 1024;
+  void mark_own(int fd, bool own);
+  bool is_own(int fd) const { return fd >= 0 && fd < kKnownFiles && own_[static_cast<std::size_t>(fd)]; }
 
   int directory_;
   bool unnamed_files_ = true;
   Hidden hidden_[kMaxHidden];
+  bool own_[kKnownFiles] = {};
 };
 
 }  // namespace unitsplit

@@ -1,11 +1,13 @@
 #include "records/files.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 
 #include "records/failure.h"
+#include "records/messages.h"
 
 namespace unitsplit {
 
@@ -53,10 +55,10 @@ bool Files::exists(int directory, std::string_view field) {
 
 bool Files::name_held(std::string_view name) const { return is_device_name(name) || is_open_name(name); }
 
-void Files::check_replaceable(const FileName& name) {
+std::optional<mode_t> Files::check_replaceable(const FileName& name) {
   struct stat st {};
   int rc = fs_.stat(output_directory_, name.c_str(), &st, false);
-  if (rc == -ENOENT) return;
+  if (rc == -ENOENT) return std::nullopt;
   if (rc < 0) fail(Operation::Open, name.view(), -rc);
   if (S_ISDIR(st.st_mode)) fail(Operation::Open, name.view(), EISDIR);
   // A file the user protected from writing is not replaced either.
@@ -65,15 +67,42 @@ void Files::check_replaceable(const FileName& name) {
     if (rc < 0) fail(Operation::Open, name.view(), -rc);
   }
   if (is_source(name)) fail(Operation::Open, name.view(), "it is the source file");
+  // What the rename at the end needs is known now: a run that would fail
+  // there must not write every unit first.
+  rc = fs_.is_mount_point(output_directory_, name.c_str());
+  if (rc < 0) fail(Operation::Open, name.view(), -rc);
+  if (rc == 1) fail(Operation::Open, name.view(), reason_mount_point);
+  if (!may_rename_over(name, st)) fail(Operation::Open, name.view(), reason_sticky_directory);
+  if (!S_ISREG(st.st_mode)) return std::nullopt;
+  return st.st_mode & (S_IRWXU | S_IRWXG | S_IRWXO);
+}
+
+// In a sticky directory only the owner of a file, the owner of the
+// directory or a privileged user may rename over it.
+bool Files::may_rename_over(const FileName& name, const struct stat& old) {
+  struct stat dir {};
+  const int rc = fs_.stat(output_directory_, ".", &dir, true);
+  if (rc < 0) fail(Operation::Open, name.view(), -rc);
+  if ((dir.st_mode & S_ISVTX) == 0) return true;
+  const uid_t user = ::geteuid();
+  return user == 0 || user == old.st_uid || user == dir.st_uid;
 }
 
 void Files::replace(OutputFile& file, std::string_view field) {
   FileName name(field);
   if (name.has_nul()) fail(Operation::Open, name.view(), "invalid file name");
-  check_replaceable(name);
+  const std::optional<mode_t> old_mode = check_replaceable(name);
   if (is_open_name(name.view())) fail(Operation::Open, name.view(), "this run writes it already");
   int fd = fs_.open_replacement(output_directory_, name.c_str());
   if (fd < 0) fail(Operation::Open, name.view(), -fd);
+  // It is the user's file: the new one keeps the old one's permissions.
+  if (old_mode) {
+    int rc = fs_.set_mode(fd, *old_mode);
+    if (rc < 0) {
+      fs_.close(fd);
+      fail(Operation::Open, name.view(), -rc);
+    }
+  }
   file.attach(&fs_, fd, name, true);
   track(file);
 }
@@ -93,16 +122,52 @@ bool Files::create(OutputFile& file, std::string_view field) {
 
 void Files::close(OutputFile& file) {
   if (!file.is_open()) return;
-  if (file.may_take_its_place() || !file.is_replacement()) file.flush();
+  if (file.is_replacement()) return commit(file);
+  // A failure here leaves the file open, for the end of the run to remove.
+  file.flush();
+  struct stat ours {};
+  int rc = fs_.fstat(file.fd(), &ours);
+  if (rc < 0) fail(Operation::Close, file.name().view(), -rc);
   untrack(file);
-  int committed =
-      file.may_take_its_place() ? fs_.commit_replacement(file.fd(), output_directory_, file.name().c_str()) : 0;
-  int rc = fs_.close(file.detach());
-  if (committed < 0) fail(Operation::Close, file.name().view(), -committed);
+  rc = fs_.close(file.detach());
+  if (rc < 0) {
+    remove_unfinished(file.name(), ours);
+    fail(Operation::Close, file.name().view(), -rc);
+  }
+}
+
+// All its text written, then on the disk, then in its name's place in one
+// step: 0, or the errno of the step that failed, named by `step`.
+int Files::put_in_place(OutputFile& file, Operation& step) {
+  step = Operation::Write;
+  if (int error = file.try_flush()) return error;
+  int rc = fs_.sync(file.fd());
+  if (rc < 0) return -rc;
+  step = Operation::Close;
+  rc = fs_.commit_replacement(file.fd(), output_directory_, file.name().c_str());
+  return rc < 0 ? -rc : 0;
+}
+
+void Files::commit(OutputFile& file) {
+  Operation step = Operation::Write;
+  // One that counts only whole and was not marked so is dropped unwritten.
+  const bool take_place = file.may_take_its_place();
+  const int error = take_place ? put_in_place(file, step) : 0;
+  untrack(file);
+  // Closed without its commit, the new file leaves nothing behind.
+  const int rc = fs_.close(file.detach());
+  if (error != 0) {
+    note_left_alone(file.name());
+    fail(step, file.name().view(), error);
+  }
   if (rc < 0) fail(Operation::Close, file.name().view(), -rc);
 }
 
 void Files::close_all() {
+  // Unit files first: the replacement lists them only once they are whole.
+  for (OutputFile* file : open_files_) {
+    if (file != nullptr && !file->is_replacement()) close(*file);
+  }
   for (OutputFile* file : open_files_) {
     if (file != nullptr) close(*file);
   }
@@ -112,17 +177,59 @@ void Files::close_all() {
 
 void Files::close_all_quietly() {
   for (OutputFile* file : open_files_) {
+    if (file != nullptr && !file->is_replacement()) abandon(*file);
+  }
+  for (OutputFile* file : open_files_) {
     if (file == nullptr) continue;
-    const bool written = file->try_flush() == 0;
+    // What was written takes its place, if all of it can be; a file that
+    // lost some of its text never does, nor one that counts only whole and
+    // is not.
+    Operation step = Operation::Write;
+    if (file->failed() || !file->may_take_its_place() || put_in_place(*file, step) != 0) note_left_alone(file->name());
     untrack(*file);
-    // What was written takes its place all the same, however the run ends;
-    // but a file that counts only whole takes it only when it is.
-    const bool in_place = file->may_take_its_place() && (written || !file->is_whole_only());
-    if (in_place) fs_.commit_replacement(file->fd(), output_directory_, file->name().c_str());
     fs_.close(file->detach());
   }
   source_.close();
   close_output_directory();
+}
+
+// A created file still open when the run fails is unfinished.
+void Files::abandon(OutputFile& file) {
+  struct stat ours {};
+  const int rc = fs_.fstat(file.fd(), &ours);
+  if (rc < 0) {
+    undone_.not_removed = file.name();
+    undone_.remove_error = -rc;
+  } else {
+    remove_unfinished(file.name(), ours);
+  }
+  untrack(file);
+  fs_.close(file.detach());
+}
+
+void Files::note_left_alone(const FileName& name) {
+  for (FileName& slot : undone_.left_alone) {
+    if (slot.empty()) {
+      slot = name;
+      return;
+    }
+  }
+}
+
+// Only this run's own file is removed: a name that another file has taken
+// since, or that is gone, is left alone.
+void Files::remove_unfinished(const FileName& name, const struct stat& ours) {
+  struct stat now {};
+  int rc = fs_.stat(output_directory_, name.c_str(), &now, false);
+  if (rc == -ENOENT) return;
+  if (rc == 0 && (now.st_dev != ours.st_dev || now.st_ino != ours.st_ino)) return;
+  if (rc == 0) rc = fs_.remove(output_directory_, name.c_str());
+  if (rc < 0) {
+    undone_.not_removed = name;
+    undone_.remove_error = -rc;
+    return;
+  }
+  undone_.removed = name;
 }
 
 void Files::track(OutputFile& file) {

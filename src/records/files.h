@@ -4,10 +4,14 @@
 // its end, however it ends.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
+#include "records/failure.h"
 #include "records/field.h"
 #include "records/file_system.h"
 #include "records/output_file.h"
@@ -45,9 +49,12 @@ class Files {
 
   // Begins a file that replaces the file of its name as a whole when it is
   // closed: until then the old file is untouched, and a link, FIFO or device
-  // of that name is replaced, never written through. Refused: a directory, a
-  // file this user may not write, the source itself, and a name this run
-  // writes already.
+  // of that name is replaced, never written through. A regular file's
+  // permission bits go over to the new one. Refused: a directory, a file
+  // this user may not write, the source itself, a name this run writes
+  // already, and a name the final rename could not replace (a mount point;
+  // another user's file in a sticky directory that is not this user's
+  // either).
   void replace(OutputFile& file, std::string_view name);
   // The same for a file whose text only counts whole: it takes the place of
   // the old one only when it was marked whole (OutputFile::mark_whole) and
@@ -60,14 +67,32 @@ class Files {
   // file or a link that may have appeared since the existence test. A name
   // that would leave the output directory is refused.
   bool create(OutputFile& file, std::string_view name);
-  // Everything written is in the file, or the run ends.
+  // Everything written is in the file, or the run ends. A replacement takes
+  // its name's place only whole (all written, and on the disk); when it
+  // cannot, or was not marked whole when it had to be, the old file is left
+  // as it was. A created file that cannot be finished (its close fails) is
+  // removed.
   void close(OutputFile& file);
 
   // The end of a run: every open file closed with all its text written. The
   // first failure ends the run.
   void close_all();
-  // The same after a failure: what can be written is, nothing is reported.
+  // The end of a run that failed: a created file still open is unfinished
+  // and removed, provided its name still is that file; a replacement takes
+  // its name's place with what was written to it, if all of that can be
+  // written (and, for one that counts only whole, it was marked whole); if
+  // not, the old file is left as it was. Nothing is reported.
   void close_all_quietly();
+
+  // What the end of a failed run undid, for its report. Empty names where
+  // nothing was.
+  struct Undone {
+    FileName removed;      // a created file that could not be finished
+    FileName not_removed;  // one that could not be removed either,
+    int remove_error = 0;  // for this reason
+    std::array<FileName, 2> left_alone;  // files to be replaced, left as they were
+  };
+  const Undone& undone() const { return undone_; }
 
  private:
   // The output directory's descriptor, when it is not the working one.
@@ -76,7 +101,14 @@ class Files {
   static constexpr std::size_t kMaxOpenFiles = 4;
 
   bool exists(int directory, std::string_view name);
-  void check_replaceable(const FileName& name);
+  // The old file's permission bits when it is a regular file.
+  std::optional<mode_t> check_replaceable(const FileName& name);
+  bool may_rename_over(const FileName& name, const struct stat& old);
+  void commit(OutputFile& file);
+  int put_in_place(OutputFile& file, Operation& step);
+  void abandon(OutputFile& file);
+  void remove_unfinished(const FileName& name, const struct stat& ours);
+  void note_left_alone(const FileName& name);
   void track(OutputFile& file);
   void untrack(OutputFile& file);
   bool is_open_name(std::string_view name) const;
@@ -86,6 +118,7 @@ class Files {
   SourceFile source_;
   int output_directory_ = kWorkingDirectory;
   std::array<OutputFile*, kMaxOpenFiles> open_files_{};
+  Undone undone_;
 };
 
 }  // namespace unitsplit

@@ -1,7 +1,10 @@
 #include "records/interrupt.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <time.h>
 
+#include <cerrno>
 #include <csignal>
 
 namespace unitsplit {
@@ -10,11 +13,22 @@ namespace {
 
 volatile std::sig_atomic_t g_signal = 0;
 
+// The mask the process started with: the one a wait lets the signals in by.
+sigset_t g_wait_mask;
+bool g_watching = false;
+
 extern "C" void note_signal(int signal) {
   if (g_signal == 0) g_signal = signal;
 }
 
 constexpr int kWatched[] = {SIGINT, SIGTERM, SIGHUP};
+
+sigset_t watched_set() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal : kWatched) sigaddset(&set, signal);
+  return set;
+}
 
 }  // namespace
 
@@ -22,8 +36,29 @@ void watch_termination_signals() {
   struct sigaction action {};
   action.sa_handler = note_signal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a blocked read returns EINTR
+  action.sa_flags = 0;  // no SA_RESTART: the wait returns EINTR
+  const sigset_t watched = watched_set();
+  ::sigprocmask(SIG_BLOCK, &watched, &g_wait_mask);
   for (int signal : kWatched) ::sigaction(signal, &action, nullptr);
+  g_watching = true;
+}
+
+int wait_for_descriptor(int fd, short events) {
+  if (g_signal != 0) return -EINTR;
+  pollfd want{fd, events, 0};
+  for (;;) {
+    // The signals are let in for the wait only, atomically with it.
+    const int rc = ::ppoll(&want, 1, nullptr, g_watching ? &g_wait_mask : nullptr);
+    if (rc >= 0) return 0;  // ready, or an error that the call itself will tell
+    if (errno != EINTR) return 0;
+    if (g_signal != 0) return -EINTR;
+  }
+}
+
+void take_held_signal() {
+  if (!g_watching || g_signal != 0) return;
+  const timespec now{0, 0};
+  ::ppoll(nullptr, 0, &now, &g_wait_mask);
 }
 
 int pending_signal() { return g_signal; }
@@ -38,6 +73,7 @@ std::string_view signal_name(int signal) {
 }
 
 void raise_pending_signal() {
+  take_held_signal();
   int signal = g_signal;
   if (signal == 0) return;
   std::signal(signal, SIG_DFL);

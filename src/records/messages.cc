@@ -98,6 +98,24 @@ ErrorMessage msg_interrupted(std::string_view signal_name) {
   return ErrorBuilder().text("\r\nunitsplit: interrupted by ").text(signal_name).text("\r\n").done();
 }
 
+ErrorMessage msg_removed_unfinished(std::string_view name) {
+  return ErrorBuilder().text("unitsplit: removed ").text(name).text(", which could not be finished\r\n").done();
+}
+
+ErrorMessage msg_cannot_remove_unfinished(std::string_view name, std::string_view reason) {
+  return ErrorBuilder()
+      .text("unitsplit: ")
+      .text(name)
+      .text(" could not be finished, nor removed: ")
+      .text(reason)
+      .text("\r\n")
+      .done();
+}
+
+ErrorMessage msg_left_as_it_was(std::string_view name) {
+  return ErrorBuilder().text("unitsplit: ").text(name).text(" left as it was\r\n").done();
+}
+
 ErrorMessage msg_lines_cut(std::int64_t lines, std::int64_t first_line) {
   char count[24], first[24];
   return ErrorBuilder()

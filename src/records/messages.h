@@ -43,6 +43,11 @@ struct ErrorMessage {
 ErrorMessage msg_io_failure(std::string_view verb, std::string_view name, std::string_view reason);
 // A signal ended the run.
 ErrorMessage msg_interrupted(std::string_view signal_name);
+// After a failure: a unit file that could not be finished was removed, or
+// could not be; the file to be replaced (LIB.CMD) was left as it was.
+ErrorMessage msg_removed_unfinished(std::string_view name);
+ErrorMessage msg_cannot_remove_unfinished(std::string_view name, std::string_view reason);
+ErrorMessage msg_left_as_it_was(std::string_view name);
 // Lines the reading rule cut, and the number of the first of them.
 ErrorMessage msg_lines_cut(std::int64_t lines, std::int64_t first_line);
 // An --only name that no unit had.
@@ -63,6 +68,12 @@ enum class UsageProblem {
   NoMakefileName,   // --makefile= with nothing after it
 };
 ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject);
+
+// Why a file to be replaced is refused at the start of the run: the rename
+// that puts the new one in its place at the end would fail.
+constexpr std::string_view reason_mount_point = "it is a mount point, which cannot be replaced";
+constexpr std::string_view reason_sticky_directory =
+    "it is another user's, in a directory where only its owner may replace it";
 
 // Stop texts: shown as they stand, with no control column.
 constexpr std::string_view stop_end_of_file = "  End of file";

@@ -14,6 +14,7 @@ void OutputFile::attach(FileSystem* fs, int fd, const FileName& name, bool repla
   replacement_ = replacement;
   whole_only_ = false;
   whole_ = false;
+  failed_ = false;
   open_line_ = false;
   used_ = 0;
 }
@@ -53,6 +54,7 @@ int OutputFile::try_flush() {
       // Keep what was not written, so that nothing is written twice.
       std::memmove(buffer_.data(), buffer_.data() + done, used_ - done);
       used_ -= done;
+      failed_ = true;
       return n < 0 ? static_cast<int>(-n) : EIO;
     }
     done += static_cast<std::size_t>(n);

@@ -37,6 +37,8 @@ class OutputFile {
   void mark_whole() { whole_ = true; }
   bool is_whole_only() const { return whole_only_; }
   bool may_take_its_place() const { return replacement_ && (!whole_only_ || whole_); }
+  // A write of it failed: some of its text may be missing.
+  bool failed() const { return failed_; }
   int fd() const { return fd_; }
   // Bytes the buffer takes before it must be written out.
   std::size_t room() const { return kBufferSize - used_; }
@@ -102,6 +104,7 @@ class OutputFile {
   bool replacement_ = false;
   bool whole_only_ = false;
   bool whole_ = false;
+  bool failed_ = false;
   std::size_t used_ = 0;
   std::array<char, kBufferSize> buffer_;
 };

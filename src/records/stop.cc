@@ -1,5 +1,7 @@
 #include "records/stop.h"
 
+#include <cstring>
+
 #include "records/interrupt.h"
 
 namespace unitsplit {
@@ -17,12 +19,27 @@ void stop_run(Console& console, Files& files, std::optional<std::string_view> te
 
 namespace {
 
+// What the failed run undid, so that nobody looks for a file that is gone
+// or trusts one that was not replaced.
+void report_undone(Console& console, const Files::Undone& undone) {
+  if (!undone.removed.empty()) console.write_error(msg_removed_unfinished(undone.removed.view()).view());
+  if (!undone.not_removed.empty()) {
+    console.write_error(
+        msg_cannot_remove_unfinished(undone.not_removed.view(), std::strerror(undone.remove_error)).view());
+  }
+  for (const FileName& name : undone.left_alone) {
+    if (!name.empty()) console.write_error(msg_left_as_it_was(name.view()).view());
+  }
+}
+
 // What the console has so far goes first, so that the report follows it;
-// then every file is closed quietly and the console's line is ended.
+// then every file is closed quietly, what that undid is told, and the
+// console's line is ended.
 void report(Console& console, Files& files, const ErrorMessage& message) {
   console.flush_quietly();
   console.write_error(message.view());
   files.close_all_quietly();
+  report_undone(console, files.undone());
   if (console.line_pending()) console.write_raw("\r\n");
   console.flush_quietly();
 }

@@ -20,11 +20,17 @@ const char* call_name(Call call) {
     case Call::Lstat: return "lstat";
     case Call::Stat: return "stat";
     case Call::Access: return "access";
+    case Call::Mount: return "mount";
+    case Call::Sync: return "sync";
+    case Call::Chmod: return "chmod";
+    case Call::Remove: return "remove";
     case Call::Replace: return "replace";
     case Call::Commit: return "commit";
   }
   return "?";
 }
+
+bool is_console_stream(const std::string& name) { return name == "stdin" || name == "stdout" || name == "stderr"; }
 
 }  // namespace
 
@@ -47,7 +53,10 @@ const std::string& TestFileSystem::name_of(int fd) const {
 }
 
 int TestFileSystem::fault_for(Call call, const std::string& name) {
+  const std::size_t index = log_.size();
   log_.push_back(std::string(call_name(call)) + " " + name);
+  if (index == failing_call_) return failing_error_;
+  if (index >= disk_full_from_ && call == Call::Write && !is_console_stream(name)) return ENOSPC;
   for (Fault& fault : faults_) {
     if (fault.call != call || (!fault.name.empty() && fault.name != name)) continue;
     if (fault.skip > 0) {
@@ -108,6 +117,26 @@ int TestFileSystem::stat(int directory, const char* name, struct stat* st, bool 
 int TestFileSystem::access(int directory, const char* name, int mode) {
   if (int error = fault_for(Call::Access, name)) return -error;
   return real_.access(directory, name, mode);
+}
+
+int TestFileSystem::is_mount_point(int directory, const char* name) {
+  if (int error = fault_for(Call::Mount, name)) return -error;
+  return real_.is_mount_point(directory, name);
+}
+
+int TestFileSystem::sync(int fd) {
+  if (int error = fault_for(Call::Sync, name_of(fd))) return -error;
+  return real_.sync(fd);
+}
+
+int TestFileSystem::set_mode(int fd, mode_t mode) {
+  if (int error = fault_for(Call::Chmod, name_of(fd))) return -error;
+  return real_.set_mode(fd, mode);
+}
+
+int TestFileSystem::remove(int directory, const char* name) {
+  if (int error = fault_for(Call::Remove, name)) return -error;
+  return real_.remove(directory, name);
 }
 
 int TestFileSystem::open_replacement(int directory, const char* name) {

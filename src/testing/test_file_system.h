@@ -11,8 +11,9 @@
 namespace unitsplit {
 
 // Lstat is a stat that does not follow a link, Stat one that does; Replace
-// opens a replacement and Commit puts it in place.
-enum class Call { Open, Read, Write, Close, Fstat, Lstat, Stat, Access, Replace, Commit };
+// opens a replacement and Commit puts it in place; Mount asks for a mount
+// point, Sync writes a file out to the disk, Chmod sets its mode.
+enum class Call { Open, Read, Write, Close, Fstat, Lstat, Stat, Access, Mount, Sync, Chmod, Remove, Replace, Commit };
 
 class TestFileSystem : public FileSystem {
  public:
@@ -30,6 +31,11 @@ class TestFileSystem : public FileSystem {
   void limit_space(const std::string& name, std::size_t room);
   // Lets each read of `name` move at most `size` bytes, as a pipe may.
   void limit_reads(const std::string& name, std::size_t size) { read_limits_.push_back(Space{name, size}); }
+  // Fails the call numbered `index` in the log (0 is the first) with `error`.
+  void fail_call_number(std::size_t index, int error) { failing_call_ = index, failing_error_ = error; }
+  // From the call numbered `index` on, every write to a file (the console's
+  // streams excepted) fails with ENOSPC, as on a disk that has filled up.
+  void fill_disk_at(std::size_t index) { disk_full_from_ = index; }
 
   using FileSystem::open;
   int open(int directory, const char* name, int flags, mode_t mode) override;
@@ -39,6 +45,10 @@ class TestFileSystem : public FileSystem {
   int fstat(int fd, struct stat* st) override;
   int stat(int directory, const char* name, struct stat* st, bool follow) override;
   int access(int directory, const char* name, int mode) override;
+  int is_mount_point(int directory, const char* name) override;
+  int sync(int fd) override;
+  int set_mode(int fd, mode_t mode) override;
+  int remove(int directory, const char* name) override;
   // The replacement's descriptor is named after the file it replaces.
   int open_replacement(int directory, const char* name) override;
   int commit_replacement(int fd, int directory, const char* name) override;
@@ -78,6 +88,10 @@ class TestFileSystem : public FileSystem {
   std::vector<Space> spaces_;
   std::vector<Space> read_limits_;
   std::vector<std::string> log_;
+  static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
+  std::size_t failing_call_ = kNever;
+  int failing_error_ = 0;
+  std::size_t disk_full_from_ = kNever;
 };
 
 }  // namespace unitsplit
