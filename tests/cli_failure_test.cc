@@ -131,17 +131,19 @@ TEST(Failures, ClosedStandardDescriptorsAreNotReusedForFiles) {
       // A closed standard output is a write failure: the run ends when the
       // console is first written out, with LIB.CMD complete up to there.
       EXPECT_EQ(r.exit_status, 1);
-      if (!c.err) {
-        std::string report = "\r\nunitsplit: cannot write standard output\r\nunitsplit: ";
-        EXPECT_EQ(r.err, report.append(std::strerror(EBADF)).append("\r\n"));
-      }
-      // The unit being shown when the console failed may have its file but
-      // not yet its entry.
       auto entries = static_cast<std::size_t>(std::count(lib.begin(), lib.end(), '+'));
       ASSERT_GT(entries, 0u);
       ASSERT_LT(entries, objects.size());
-      std::size_t files = box.files().size();
-      EXPECT_TRUE(files == entries + 2 || files == entries + 3) << files << " files, " << entries << " entries";
+      if (!c.err) {
+        std::string report = "\r\nunitsplit: cannot write standard output\r\nunitsplit: ";
+        report.append(std::strerror(EBADF)).append("\r\n");
+        // The unit being shown when the console failed cannot be finished.
+        const std::string removed =
+            "unitsplit: removed " + objects[entries].substr(0, 5) + ".FOR, which could not be finished\r\n";
+        EXPECT_TRUE(r.err == report || r.err == report + removed) << r.err;
+      }
+      // Every unit file there is listed, and no other.
+      EXPECT_EQ(box.files().size(), entries + 2);
       std::vector<std::string> written(objects.begin(), objects.begin() + static_cast<long>(entries));
       EXPECT_TRUE(lib == lib_cmd("PROG.LIB", written, false)) << "LIB.CMD ends " << lib.substr(lib.size() - 80);
     } else {

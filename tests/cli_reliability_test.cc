@@ -67,7 +67,8 @@ class PipeFedRun {
       return ::ioctl(fd_, FIONREAD, &left) == 0 && left == 0;
     });
     const std::string wchan = "/proc/" + std::to_string(pid_) + "/wchan";
-    if (!eventually([&] { return read_file(wchan).find("pipe_read") != std::string::npos; })) {
+    // It waits in a poll of the FIFO, before its read.
+    if (!eventually([&] { return read_file(wchan).find("poll") != std::string::npos; })) {
       std::this_thread::sleep_for(200ms);  // no kernel to ask: give it time
     }
   }
@@ -172,9 +173,9 @@ TEST(ResponseFile, AKilledRunLeavesTheOldOneAndNoStrayFile) {
   EXPECT_EQ(files, (Files{{"LIB.CMD", kOldLib}, {"PIPE.FOR", "<other>"}}));
 }
 
-// SIGINT, SIGTERM and SIGHUP end the run like a failure: everything read so
-// far is written and closed, LIB.CMD is in place, one report names the
-// signal, and then the signal ends the process.
+// SIGINT, SIGTERM and SIGHUP end the run like a failure: the units finished
+// stay, the one still open is removed, LIB.CMD lists the finished ones, one
+// report names the signal, and then the signal ends the process.
 TEST(Signals, EndTheRunWithEverythingWrittenThenTheSignal) {
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(sig);
@@ -191,11 +192,10 @@ TEST(Signals, EndTheRunWithEverythingWrittenThenTheSignal) {
                          std::string(sig == SIGTERM  ? "SIGTERM"
                                      : sig == SIGINT ? "SIGINT"
                                                      : "SIGHUP") +
-                         "\r\n");
+                         "\r\nunitsplit: removed A.FOR, which could not be finished\r\n");
     EXPECT_EQ(box.files(), (Files{{"Z.FOR", dos({"      SUBROUTINE Z", "      END"})},
-                                  {"A.FOR", kUnitA},
                                   {"PIPE.FOR", "<other>"},
-                                  {"LIB.CMD", lib_cmd("PIPE.LIB", {"Z.OBJ", "A.OBJ"}, false)}}));
+                                  {"LIB.CMD", lib_cmd("PIPE.LIB", {"Z.OBJ"}, false)}}));
   }
 }
 
@@ -217,6 +217,8 @@ TEST(Signals, AtThePromptTheRunEndsAsWell) {
 }
 
 // A file-size limit is a write failure like a full disk, not a silent death.
+// The unit that outgrows it is not left cut short under its name: it is
+// removed, and LIB.CMD lists only the whole ones.
 TEST(FileSizeLimit, IsAWriteFailure) {
   Sandbox box;
   std::vector<std::string> big = {"      SUBROUTINE B"};
@@ -232,11 +234,40 @@ TEST(FileSizeLimit, IsAWriteFailure) {
   ::setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_EQ(r.term_signal, 0);
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.err, "\r\nunitsplit: cannot write B.FOR\r\nunitsplit: File too large\r\n");
-  const std::string b = read_file(box.path("B.FOR"));
-  EXPECT_EQ(b.size(), 10000u);
-  EXPECT_EQ(b, dos(big).substr(0, b.size()));
-  EXPECT_EQ(read_file(box.path("LIB.CMD")), lib_cmd("PROG.LIB", {"A.OBJ", "B.OBJ"}, false));
+  EXPECT_EQ(r.err,
+            "\r\nunitsplit: cannot write B.FOR\r\nunitsplit: File too large\r\n"
+            "unitsplit: removed B.FOR, which could not be finished\r\n");
+  EXPECT_EQ(box.files(), (Files{{"PROG.FOR", dos({"      SUBROUTINE A", "      END"}) + dos(big)},
+                                {"A.FOR", dos({"      SUBROUTINE A", "      END"})},
+                                {"LIB.CMD", lib_cmd("PROG.LIB", {"A.OBJ"}, false)}}));
+}
+
+// A LIB.CMD that cannot be written whole leaves the old one exactly as it
+// was: the unit files fit the limit, LIB.CMD does not.
+TEST(FileSizeLimit, LibCmdThatCannotBeWrittenWholeLeavesTheOldOne) {
+  Sandbox box;
+  std::vector<std::string> lines;
+  for (const char* name : {"A", "B", "C", "D", "E", "F"}) {
+    lines.push_back(std::string("      SUBROUTINE ") + name);
+    lines.push_back("      END");
+  }
+  box.write("PROG.FOR", dos(lines));
+  box.write("LIB.CMD", kOldLib);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 100;  // a unit file is 31 bytes, LIB.CMD 152
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  RunResult r = box.run({"PROG.FOR"});
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.err,
+            "\r\nunitsplit: cannot write LIB.CMD\r\nunitsplit: File too large\r\n"
+            "unitsplit: LIB.CMD left as it was\r\n");
+  Files files = box.files();
+  EXPECT_EQ(files.size(), 8u);  // the source, six units, LIB.CMD: no temporary
+  EXPECT_EQ(files["LIB.CMD"], kOldLib);
+  EXPECT_EQ(files["F.FOR"], dos({"      SUBROUTINE F", "      END"}));
 }
 
 }  // namespace

@@ -104,9 +104,24 @@ TEST(NameUnit, NameEndsAtParenthesisInsideTheWindowOnly) {
       {"SUBROUTINE ABCDEFG(X)", "ABCDEFG"},
       // Nothing but "(" ends a name.
       {"PROGRAM TEST ! main", "TEST!MAI"},
-      {"SUBROUTINE A\tB", "A\tB"},
       {"subroutine \xe9t\xe9", "\xe9T\xe9"},
       {"REAL FUNCTIONS(10)", "S"},
+  });
+}
+
+// A control byte in a name would reach the console, LIB.CMD and the file
+// name: it is dropped, and a name of control bytes only is a blank name.
+TEST(NameUnit, ControlBytesAreNoPartOfAName) {
+  using namespace std::string_literals;
+  expect_names({
+      {"SUBROUTINE\tFOO", "FOO"},
+      {"SUBROUTINE A\tB", "AB"},
+      {"SUBROUTINE A\0B"s, "AB"},
+      {"SUBROUTINE \x1b[31mRED", "[31MRED"},
+      {"FUNCTION F\x7f(X)", "F"},
+      {"SUBROUTINE\t\t", ""},
+      {"PROGRAM\t\x01\x02", "MAIN"},
+      {"BLOCK DATA\t\t", "BLOCKDAT"},
   });
 }
 

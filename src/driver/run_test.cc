@@ -3,6 +3,7 @@
 #include "driver/run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -55,19 +56,51 @@ TEST(Run, ANameTakenAtCreationIsTakenLikeOneThatExisted) {
   EXPECT_NE(console.output().find("1. Writing P.001"), std::string::npos);
 }
 
-TEST(Run, AFullDiskEndsTheRunAndKeepsWhatWasWritten) {
+// The disk fills up in the second unit: the first stays whole, the second
+// cannot be finished and is removed, and LIB.CMD lists only the first.
+TEST(Run, AFullDiskEndsTheRunAndLeavesOnlyWholeFiles) {
   TestConsole console;
   console.work.write_file("PROG.FOR", kSource);
   console.fs.limit_space("S.FOR", 10);
   EXPECT_EQ(run_with(console, {"PROG.FOR"}), 1);
   EXPECT_EQ(console.work.read_file("P.FOR"), "C     FIRST\r\n      PROGRAM P\r\n      END\r\n");
-  EXPECT_EQ(console.work.read_file("S.FOR"), "      SUBR");
-  EXPECT_EQ(console.error_output(), "\r\nunitsplit: cannot write S.FOR\r\nunitsplit: No space left on device\r\n");
+  EXPECT_FALSE(console.work.exists("S.FOR"));
+  EXPECT_EQ(console.error_output(),
+            "\r\nunitsplit: cannot write S.FOR\r\nunitsplit: No space left on device\r\n"
+            "unitsplit: removed S.FOR, which could not be finished\r\n");
   // The unit's line was open on the console: the failure ends it.
   EXPECT_EQ(console.output(), "    1. Writing P.FOR             3 lines\r\n    2. Writing S.FOR       \r\n");
-  // LIB.CMD is closed with all that was written to it, its line still open.
-  EXPECT_EQ(console.work.read_file("LIB.CMD"),
-            "PROG.LIB" + std::string(32, ' ') + "\r\nY  &\r\n+P.OBJ        &\r\n+S.OBJ       ");
+  EXPECT_EQ(console.work.read_file("LIB.CMD"), "PROG.LIB" + std::string(32, ' ') + "\r\nY  &\r\n+P.OBJ       ");
+}
+
+// A full disk while LIB.CMD is written: the old one stays exactly as it was,
+// with its permission bits, and the run says so.
+TEST(Run, AFullDiskInLibCmdLeavesTheOldOne) {
+  TestConsole console;
+  console.work.write_file("PROG.FOR", kSource);
+  console.work.write_file("LIB.CMD", "OLD\r\n");
+  ASSERT_EQ(::fchmodat(console.work.fd(), "LIB.CMD", 0600, 0), 0);
+  console.fs.limit_space("LIB.CMD", 20);
+  EXPECT_EQ(run_with(console, {"PROG.FOR"}), 1);
+  EXPECT_EQ(console.work.read_file("LIB.CMD"), "OLD\r\n");
+  EXPECT_EQ(console.error_output(),
+            "\r\nunitsplit: cannot write LIB.CMD\r\nunitsplit: No space left on device\r\n"
+            "unitsplit: LIB.CMD left as it was\r\n");
+  EXPECT_EQ(console.work.names(), (std::vector<std::string>{"LIB.CMD", "P.FOR", "PROG.FOR", "S.FOR"}));
+}
+
+// The new LIB.CMD is the user's file as the old one was.
+TEST(Run, TheNewLibCmdKeepsTheOldOnesPermissions) {
+  for (mode_t mode : {0600, 0640, 0666}) {
+    TestConsole console;
+    console.work.write_file("PROG.FOR", kSource);
+    console.work.write_file("LIB.CMD", "OLD\r\n");
+    ASSERT_EQ(::fchmodat(console.work.fd(), "LIB.CMD", mode, 0), 0);
+    EXPECT_EQ(run_with(console, {"PROG.FOR"}), 0);
+    struct stat st {};
+    ASSERT_EQ(::fstatat(console.work.fd(), "LIB.CMD", &st, 0), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode);
+  }
 }
 
 TEST(Run, AClosedConsoleIsAFailureNotASuccess) {

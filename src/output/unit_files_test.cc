@@ -40,13 +40,15 @@ TEST_F(UnitFilesTest, TheLowestFreeNameIsChosen) {
   EXPECT_EQ(test.work.read_file("SOLVE.FOR"), "mine");
 }
 
-// The calls made on the file system from here on, but for closes and writes.
+// The calls made on the file system from here on, but for closes, writes
+// and the look at a closing file's identity.
 class CallsSince {
  public:
   explicit CallsSince(const TestFileSystem& fs) : fs_(fs), start_(fs.log().size()) {}
   std::vector<std::string> lookups() const {
     std::vector<std::string> calls(fs_.log().begin() + static_cast<std::ptrdiff_t>(start_), fs_.log().end());
-    std::erase_if(calls, [](const std::string& c) { return c.starts_with("close") || c.starts_with("write"); });
+    std::erase_if(calls, [](const std::string& c) { return c.starts_with("close") || c.starts_with("write") || c.starts_with("fstat");
+    });
     return calls;
   }
 

@@ -44,7 +44,9 @@ void watch_termination_signals() {
 }
 
 int wait_for_descriptor(int fd, short events) {
-  if (g_signal != 0) return -EINTR;
+  // Once a signal has ended the run no input is waited for; the report of
+  // it must still be written.
+  if (g_signal != 0 && (events & POLLIN) != 0) return -EINTR;
   pollfd want{fd, events, 0};
   for (;;) {
     // The signals are let in for the wait only, atomically with it.

@@ -32,39 +32,55 @@ TEST(StopRoutine, WithNothingPending) {
   EXPECT_EQ(test.output(), " Blank file name\r\n");
 }
 
-// Every failure of a file or the console ends the run with status 1, a
-// report on the error output, and every other file written out and closed.
+// Every failure of a file or the console ends the run with status 1 and a
+// report. A unit file is left whole or not at all; LIB.CMD is replaced only
+// by a whole new file, and is otherwise left as it was.
 TEST(Failures, EveryOperationThatFailsEndsTheRunWithStatusOne) {
+  const std::string old_lib = "OLD\r\n";
+  const std::string removed = "unitsplit: removed A.FOR, which could not be finished\r\n";
+  const std::string kept = "unitsplit: LIB.CMD left as it was\r\n";
   struct Case {
     const char* what;
     Call call;
     const char* name;
     int error;
-    const char* report;
-    const char* lib;   // what LIB.CMD holds afterwards; null: it was never made
-    const char* unit;  // what A.FOR holds afterwards
+    std::string report;
+    std::string undone;  // what the report adds about the files
+    std::string lib;     // what LIB.CMD holds afterwards
+    const char* unit;    // what A.FOR holds afterwards; null: there is none
   } cases[] = {
-      {"open the source", Call::Open, "SRC.FOR", EACCES, "cannot open SRC.FOR\r\nunitsplit: Permission denied", nullptr,
-       nullptr},
-      {"read the source", Call::Read, "SRC.FOR", EIO, "cannot read SRC.FOR\r\nunitsplit: Input/output error", "Y ",
-       nullptr},
-      {"open LIB.CMD", Call::Replace, "LIB.CMD", EROFS, "cannot open LIB.CMD\r\nunitsplit: Read-only file system",
-       nullptr, nullptr},
-      {"write LIB.CMD", Call::Write, "LIB.CMD", EFBIG, "cannot write LIB.CMD\r\nunitsplit: File too large", "",
+      {"open the source", Call::Open, "SRC.FOR", EACCES, "cannot open SRC.FOR\r\nunitsplit: Permission denied", "",
+       old_lib, nullptr},
+      {"read the source", Call::Read, "SRC.FOR", EIO, "cannot read SRC.FOR\r\nunitsplit: Input/output error", "",
+       "Y ", nullptr},
+      {"open LIB.CMD", Call::Replace, "LIB.CMD", EROFS, "cannot open LIB.CMD\r\nunitsplit: Read-only file system", "",
+       old_lib, nullptr},
+      {"give LIB.CMD its mode", Call::Chmod, "LIB.CMD", EPERM,
+       "cannot open LIB.CMD\r\nunitsplit: Operation not permitted", "", old_lib, nullptr},
+      {"write LIB.CMD", Call::Write, "LIB.CMD", EFBIG, "cannot write LIB.CMD\r\nunitsplit: File too large", kept,
+       old_lib, "AB\r\n"},
+      {"sync LIB.CMD", Call::Sync, "LIB.CMD", EIO, "cannot write LIB.CMD\r\nunitsplit: Input/output error", kept,
+       old_lib, "AB\r\n"},
+      {"rename LIB.CMD", Call::Commit, "LIB.CMD", EBUSY, "cannot close LIB.CMD\r\nunitsplit: Device or resource busy",
+       kept, old_lib, "AB\r\n"},
+      // In place and on the disk already: only the close failed.
+      {"close LIB.CMD", Call::Close, "LIB.CMD", EIO, "cannot close LIB.CMD\r\nunitsplit: Input/output error", "", "Y ",
        "AB\r\n"},
-      {"close LIB.CMD", Call::Close, "LIB.CMD", EIO, "cannot close LIB.CMD\r\nunitsplit: Input/output error", "Y ",
-       "AB\r\n"},
-      {"create a unit", Call::Open, "A.FOR", ENOSPC, "cannot open A.FOR\r\nunitsplit: No space left on device", "Y ",
+      {"create a unit", Call::Open, "A.FOR", ENOSPC, "cannot open A.FOR\r\nunitsplit: No space left on device", "",
+       "Y ", nullptr},
+      {"write a unit", Call::Write, "A.FOR", EIO, "cannot write A.FOR\r\nunitsplit: Input/output error", removed, "Y ",
        nullptr},
-      {"write a unit", Call::Write, "A.FOR", EIO, "cannot write A.FOR\r\nunitsplit: Input/output error", "Y ", ""},
-      {"close a unit", Call::Close, "A.FOR", EDQUOT, "cannot close A.FOR\r\nunitsplit: Disk quota exceeded", "Y ",
-       "AB\r\n"},
-      {"write the console", Call::Write, "stdout", EPIPE, "cannot write standard output\r\nunitsplit: Broken pipe",
+      {"close a unit", Call::Close, "A.FOR", EDQUOT, "cannot close A.FOR\r\nunitsplit: Disk quota exceeded", removed,
+       "Y ", nullptr},
+      {"close a unit, interrupted", Call::Close, "A.FOR", EINTR,
+       "cannot close A.FOR\r\nunitsplit: Interrupted system call", removed, "Y ", nullptr},
+      {"write the console", Call::Write, "stdout", EPIPE, "cannot write standard output\r\nunitsplit: Broken pipe", "",
        "Y ", "AB\r\n"},
   };
   for (const Case& c : cases) {
     TestConsole test;
     test.work.write_file("SRC.FOR", "AB\n");
+    test.work.write_file("LIB.CMD", old_lib);
     test.fs.fail(c.call, c.name, c.error);
     TestRun run(test);
     OutputFile lib, unit;
@@ -82,20 +98,19 @@ TEST(Failures, EveryOperationThatFailsEndsTheRunWithStatusOne) {
       stop_run(run.console, run.files, std::nullopt);
     });
     EXPECT_EQ(status, 1) << c.what;
-    EXPECT_EQ(test.error_output(), "\r\nunitsplit: " + std::string(c.report) + "\r\n") << c.what;
-    // Whatever was written before the failure is in the files.
-    ASSERT_EQ(test.work.exists("LIB.CMD"), c.lib != nullptr) << c.what;
-    if (c.lib != nullptr) {
-      EXPECT_EQ(test.work.read_file("LIB.CMD"), c.lib) << c.what;
-    }
+    EXPECT_EQ(test.error_output(), "\r\nunitsplit: " + c.report + "\r\n" + c.undone) << c.what;
+    EXPECT_EQ(test.work.read_file("LIB.CMD"), c.lib) << c.what;
     ASSERT_EQ(test.work.exists("A.FOR"), c.unit != nullptr) << c.what;
     if (c.unit != nullptr) {
       EXPECT_EQ(test.work.read_file("A.FOR"), c.unit) << c.what;
     }
+    EXPECT_EQ(test.work.names(), c.unit ? (std::vector<std::string>{"A.FOR", "LIB.CMD", "SRC.FOR"})
+                                         : (std::vector<std::string>{"LIB.CMD", "SRC.FOR"}))
+        << c.what;
   }
 }
 
-TEST(Failures, AFullDiskAfterAShortWriteLosesNothingWritten) {
+TEST(Failures, AFullDiskInAUnitRemovesItAndTellsSo) {
   TestConsole test;
   test.fs.limit_space("A.FOR", 5);
   TestRun run(test);
@@ -107,9 +122,48 @@ TEST(Failures, AFullDiskAfterAShortWriteLosesNothingWritten) {
     stop_run(run.console, run.files, std::nullopt);
   });
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(test.work.read_file("A.FOR"), "ABCDE");
+  EXPECT_FALSE(test.work.exists("A.FOR"));
   EXPECT_EQ(test.output(), "Stop - Program terminated.\r\n");
-  EXPECT_NE(test.error_output().find("No space left on device"), std::string::npos);
+  EXPECT_EQ(test.error_output(),
+            "\r\nunitsplit: cannot write A.FOR\r\nunitsplit: No space left on device\r\n"
+            "unitsplit: removed A.FOR, which could not be finished\r\n");
+}
+
+// The name of an unfinished file is removed only while it still is the
+// file this run made.
+TEST(Failures, AnUnfinishedFileIsRemovedOnlyUnderItsOwnName) {
+  TestConsole test;
+  test.fs.fail(Call::Write, "A.FOR", EIO);
+  TestRun run(test);
+  OutputFile unit;
+  int status = run.status_of([&] {
+    ASSERT_TRUE(run.files.create(unit, "A.FOR"));
+    ASSERT_EQ(::renameat(test.work.fd(), "A.FOR", test.work.fd(), "MOVED"), 0);
+    test.work.write_file("A.FOR", "another's");
+    unit.write_text("AB");
+    run.files.close(unit);
+  });
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(test.work.read_file("A.FOR"), "another's");
+  EXPECT_EQ(test.error_output(), "\r\nunitsplit: cannot write A.FOR\r\nunitsplit: Input/output error\r\n");
+}
+
+TEST(Failures, AnUnfinishedFileThatCannotBeRemovedIsNamed) {
+  TestConsole test;
+  test.fs.fail(Call::Write, "A.FOR", EIO);
+  test.fs.fail(Call::Remove, "A.FOR", EACCES);
+  TestRun run(test);
+  OutputFile unit;
+  EXPECT_EQ(run.status_of([&] {
+    ASSERT_TRUE(run.files.create(unit, "A.FOR"));
+    unit.write_text("AB");
+    run.files.close(unit);
+  }),
+            1);
+  EXPECT_TRUE(test.work.exists("A.FOR"));
+  EXPECT_EQ(test.error_output(),
+            "\r\nunitsplit: cannot write A.FOR\r\nunitsplit: Input/output error\r\n"
+            "unitsplit: A.FOR could not be finished, nor removed: Permission denied\r\n");
 }
 
 TEST(Failures, APendingConsoleLineIsEndedAfterTheReport) {
