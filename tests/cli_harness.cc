@@ -175,8 +175,9 @@ RunResult Sandbox::run(const RunOptions& options) const {
   posix_spawnattr_setsigmask(&attr, &mask);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-  std::string program = binary_path();
-  std::vector<std::string> argv_text{program};
+  std::string program = options.run_under.empty() ? binary_path() : options.run_under.front();
+  std::vector<std::string> argv_text = options.run_under;
+  argv_text.push_back(binary_path());
   argv_text.insert(argv_text.end(), options.args.begin(), options.args.end());
   std::vector<char*> argv;
   argv.reserve(argv_text.size() + 1);
@@ -189,7 +190,7 @@ RunResult Sandbox::run(const RunOptions& options) const {
   envp.push_back(nullptr);
 
   pid_t pid = -1;
-  int rc = ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
+  int rc = ::posix_spawnp(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) {

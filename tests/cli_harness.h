@@ -36,6 +36,7 @@ struct RunOptions {
   std::string stdout_path;               // send standard output here instead of a pipe
   std::string stdin_path;                // read standard input from here (opened read-write, so a FIFO never ends)
   std::function<void(int pid)> started;  // called with the child's pid once it runs
+  std::vector<std::string> run_under;    // a command (looked up in PATH) that runs the binary, with its arguments
 };
 
 // A fresh directory under $TMPDIR (or /tmp), removed with everything in it

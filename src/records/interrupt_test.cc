@@ -1,0 +1,47 @@
+#include "records/interrupt.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "records/file_system.h"
+
+namespace unitsplit {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A signal that comes just before a read of an idle pipe (here: raised by
+// the reading thread itself, before the call) ends that read at once: it is
+// held back until the wait, and the wait lets it in. Were it taken at once,
+// the read would wait until data came, a second later. Run in a child of
+// its own, since it changes the process's signal state for good.
+TEST(Signals, OneThatComesJustBeforeAReadEndsItAtOnce) {
+  EXPECT_EXIT(
+      {
+        watch_termination_signals();
+        int pipe_fds[2];
+        if (::pipe(pipe_fds) != 0) std::_Exit(3);
+        std::thread late([&] {
+          std::this_thread::sleep_for(1s);
+          (void)!::write(pipe_fds[1], "X", 1);
+        });
+        ::raise(SIGTERM);
+        RealFileSystem fs(AT_FDCWD);
+        char byte;
+        const auto start = std::chrono::steady_clock::now();
+        const ssize_t n = fs.read(pipe_fds[0], &byte, 1);
+        const bool at_once = std::chrono::steady_clock::now() - start < 500ms;
+        late.join();
+        std::_Exit(n == -EINTR && at_once && pending_signal() == SIGTERM ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace unitsplit
