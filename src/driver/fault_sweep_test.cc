@@ -1,0 +1,265 @@
+// Whole runs in-process, once per call the run makes on the file system,
+// with that call failed, and once more with the disk full from that call
+// on: whatever fails, what the run leaves is sound.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+#include "testing/test_console.h"
+
+namespace unitsplit {
+namespace {
+
+using Tree = std::map<std::string, std::string>;  // relative path: bytes
+
+const std::string kOldLib = "OLD LIBRARY RESPONSE\r\n";
+
+// Every file below the work directory, by relative path.
+Tree files_below(const TempDirectory& work) {
+  Tree tree;
+  const std::filesystem::path root(work.path());
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    if (entry.is_directory()) continue;
+    const std::string name = std::filesystem::relative(entry.path(), root).string();
+    tree[name] = work.read_file(name);
+  }
+  return tree;
+}
+
+std::string padded(std::string text, std::size_t width) {
+  text.resize(std::max(text.size(), width), ' ');
+  return text;
+}
+
+// LIB.CMD as a run that stopped after these objects leaves it.
+std::string lib_cmd_so_far(const std::string& library, const std::vector<std::string>& objects) {
+  std::string text = padded(library, 40) + "\r\nY ";
+  for (const std::string& object : objects) text += " &\r\n+" + padded(object, 12);
+  return text;
+}
+
+// The unit files of a run in the order it wrote them, from its console.
+std::vector<std::string> files_written(const std::string& console) {
+  std::vector<std::string> names;
+  for (std::size_t at = console.find("Writing "); at != std::string::npos; at = console.find("Writing ", at)) {
+    at += 8;
+    names.push_back(console.substr(at, console.find(' ', at) - at));
+  }
+  return names;
+}
+
+// "NAME.FOR", "NAME.001", "NAME.001.F90": NAME.OBJ.
+std::string object_of(const std::string& file) { return file.substr(0, file.find('.')) + ".OBJ"; }
+
+struct Source {
+  const char* what;
+  std::vector<const char*> args;
+  std::function<void(const TempDirectory&)> setup;
+  std::string output;  // where the unit files and LIB.CMD go: "" or "out/"
+  std::string library;
+  bool hidden_replacement = false;  // a file system without unnamed files
+};
+
+struct Outcome {
+  int status = -1;
+  std::string console;
+  std::string errors;
+  Tree files;
+  std::size_t calls = 0;
+};
+
+Outcome run_once(const Source& source, const std::function<void(TestFileSystem&)>& fault) {
+  TestConsole console;
+  source.setup(console.work);
+  if (source.hidden_replacement) console.fs.real().refuse_unnamed_files();
+  fault(console.fs);
+  std::vector<const char*> args = source.args;
+  args.insert(args.begin(), "unitsplit");
+  Outcome outcome;
+  outcome.status = run_unitsplit(static_cast<int>(args.size()), args.data(), console.fs, console.descriptors);
+  outcome.console = console.output();
+  outcome.errors = console.error_output();
+  outcome.files = files_below(console.work);
+  outcome.calls = console.fs.log().size();
+  return outcome;
+}
+
+bool mentions(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+// What any run, failed or not, must leave: the files there before as they
+// were (LIB.CMD aside); unit files that are the clean run's, byte for byte,
+// and the first ones of it; LIB.CMD the old one or a whole new one that
+// lists exactly the unit files there; no hidden file.
+void expect_sound(const Source& source, const Outcome& clean, const Tree& before, const Outcome& run) {
+  const std::string lib = source.output + "LIB.CMD";
+  const std::vector<std::string> order = files_written(clean.console);
+  std::set<std::string> present;
+  for (const auto& [name, bytes] : run.files) {
+    EXPECT_NE(std::filesystem::path(name).filename().string()[0], '.') << "hidden file " << name;
+    if (name == lib) continue;
+    if (before.count(name) != 0) {
+      EXPECT_EQ(bytes, before.at(name)) << name << " was changed";
+      continue;
+    }
+    ASSERT_EQ(clean.files.count(name), 1u) << name << " is no file of the clean run";
+    EXPECT_EQ(bytes, clean.files.at(name)) << name << " is not whole";
+    present.insert(name.substr(source.output.size()));
+  }
+  std::vector<std::string> objects;
+  for (std::size_t k = 0; k < present.size(); ++k) {
+    ASSERT_LT(k, order.size());
+    EXPECT_EQ(present.count(order[k]), 1u) << order[k] << " is missing, a later unit is there";
+    objects.push_back(object_of(order[k]));
+  }
+  const auto found = run.files.find(lib);
+  const std::string now = found == run.files.end() ? "<none>" : found->second;
+  const std::string old = before.count(lib) != 0 ? before.at(lib) : "<none>";
+  const bool whole_new =
+      now == lib_cmd_so_far(source.library, objects) || (present.size() == order.size() && now == clean.files.at(lib));
+  EXPECT_TRUE(now == old || whole_new) << "LIB.CMD: " << testing::PrintToString(now);
+  if (mentions(run.errors, "LIB.CMD left as it was")) {
+    EXPECT_EQ(now, old);
+  }
+  for (const std::string& name : order) {
+    if (mentions(run.errors, "removed " + name + ",")) {
+      EXPECT_EQ(present.count(name), 0u) << name;
+    }
+  }
+}
+
+// Failing these changes nothing the run relies on: closing what was only
+// read, and looking whether LIB.CMD is the source.
+bool may_fail_unnoticed(const std::string& call, const std::string& source) {
+  const std::string harmless_calls[] = {"close " + source, "close out", "close scratch", "stat LIB.CMD",
+                                        "fstat " + source};
+  for (const std::string& harmless : harmless_calls) {
+    if (call == harmless) return true;
+  }
+  return false;
+}
+
+void sweep(const Source& source) {
+  SCOPED_TRACE(source.what);
+  const Outcome clean = run_once(source, [&](TestFileSystem&) {});
+  ASSERT_EQ(clean.status, 0) << clean.errors;
+  TestConsole probe;  // the calls of the clean run, by number
+  source.setup(probe.work);
+  Tree before = files_below(probe.work);
+  if (source.hidden_replacement) probe.fs.real().refuse_unnamed_files();
+  std::vector<const char*> args = source.args;
+  args.insert(args.begin(), "unitsplit");
+  run_unitsplit(static_cast<int>(args.size()), args.data(), probe.fs, probe.descriptors);
+  const std::vector<std::string> log = probe.fs.log();
+  EXPECT_GT(log.size(), 20u);
+  for (std::size_t call = 0; call < log.size(); ++call) {
+    for (bool full_disk : {false, true}) {
+      SCOPED_TRACE((full_disk ? "disk full from call " : "failed call ") + std::to_string(call) + ", " + log[call]);
+      const Outcome run = run_once(source, [&](TestFileSystem& fs) {
+        if (full_disk) {
+          fs.fill_disk_at(call);
+        } else {
+          fs.fail_call_number(call, EIO);
+        }
+      });
+      if (run.status == 0) {
+        // Nothing failed: a later call was never reached, or the failure
+        // changes nothing.
+        EXPECT_TRUE(full_disk || may_fail_unnoticed(log[call], source.args.back()));
+        EXPECT_EQ(run.files, clean.files);
+        EXPECT_EQ(run.console, clean.console);
+      } else {
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.errors.starts_with("\r\nunitsplit: ")) << run.errors;
+      }
+      expect_sound(source, clean, before, run);
+    }
+  }
+}
+
+const std::string kCards =
+    "C     THE DRIVER\n"
+    "      PROGRAM P\n"
+    "      CALL S\n"
+    "      END\n"
+    "C     THE SOLVER\n"
+    "      SUBROUTINE S\n"
+    "      END\n"
+    "      REAL FUNCTION F(X)\n"
+    "      F = X\n";  // the last unit has no END: the source ends it
+
+void with_old_lib(const TempDirectory& work, const std::string& directory = "") {
+  work.write_file(directory + "LIB.CMD", kOldLib);
+  ::fchmodat(work.fd(), (directory + "LIB.CMD").c_str(), 0600, 0);
+}
+
+TEST(FaultSweep, CardRules) {
+  sweep({"card rules",
+         {"PROG.FOR"},
+         [](const TempDirectory& work) {
+           work.write_file("PROG.FOR", kCards);
+           with_old_lib(work);
+         },
+         "",
+         "PROG.LIB"});
+}
+
+TEST(FaultSweep, CardRulesWithoutUnnamedFiles) {
+  sweep({"card rules, hidden replacement",
+         {"PROG.FOR"},
+         [](const TempDirectory& work) {
+           work.write_file("PROG.FOR", kCards);
+           with_old_lib(work);
+         },
+         "",
+         "PROG.LIB",
+         true});
+}
+
+TEST(FaultSweep, ATakenName) {
+  sweep({"a taken name",
+         {"PROG.FOR"},
+         [](const TempDirectory& work) {
+           work.write_file("PROG.FOR", kCards);
+           work.write_file("S.FOR", "mine\r\n");
+         },
+         "",
+         "PROG.LIB"});
+}
+
+// Held lines past the arena go to the scratch file and back.
+TEST(FaultSweep, ModernRulesWithHeldLinesPastTheArena) {
+  std::string source;
+  for (int i = 0; i < 1500; ++i) source += "! " + std::string(200, 'c') + "\n";
+  source += "module m\ncontains\nsubroutine s\nend subroutine s\nend module m\nprogram p\nuse m\nend program p\n";
+  sweep({"modern rules",
+         {"--modern", "prog.f90"},
+         [source](const TempDirectory& work) {
+           work.write_file("prog.f90", source);
+           with_old_lib(work);
+         },
+         "",
+         "prog.LIB"});
+}
+
+TEST(FaultSweep, AnOutputDirectory) {
+  sweep({"--directory",
+         {"--directory=out", "PROG.FOR"},
+         [](const TempDirectory& work) {
+           std::filesystem::create_directory(work.path() + "/out");
+           work.write_file("PROG.FOR", kCards);
+           with_old_lib(work, "out/");
+         },
+         "out/",
+         "PROG.LIB"});
+}
+
+}  // namespace
+}  // namespace unitsplit
