@@ -47,7 +47,8 @@ class CallsSince {
   explicit CallsSince(const TestFileSystem& fs) : fs_(fs), start_(fs.log().size()) {}
   std::vector<std::string> lookups() const {
     std::vector<std::string> calls(fs_.log().begin() + static_cast<std::ptrdiff_t>(start_), fs_.log().end());
-    std::erase_if(calls, [](const std::string& c) { return c.starts_with("close") || c.starts_with("write") || c.starts_with("fstat");
+    std::erase_if(calls, [](const std::string& c) {
+      return c.starts_with("close") || c.starts_with("write") || c.starts_with("fstat");
     });
     return calls;
   }

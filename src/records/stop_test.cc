@@ -51,8 +51,8 @@ TEST(Failures, EveryOperationThatFailsEndsTheRunWithStatusOne) {
   } cases[] = {
       {"open the source", Call::Open, "SRC.FOR", EACCES, "cannot open SRC.FOR\r\nunitsplit: Permission denied", "",
        old_lib, nullptr},
-      {"read the source", Call::Read, "SRC.FOR", EIO, "cannot read SRC.FOR\r\nunitsplit: Input/output error", "",
-       "Y ", nullptr},
+      {"read the source", Call::Read, "SRC.FOR", EIO, "cannot read SRC.FOR\r\nunitsplit: Input/output error", "", "Y ",
+       nullptr},
       {"open LIB.CMD", Call::Replace, "LIB.CMD", EROFS, "cannot open LIB.CMD\r\nunitsplit: Read-only file system", "",
        old_lib, nullptr},
       {"give LIB.CMD its mode", Call::Chmod, "LIB.CMD", EPERM,
@@ -105,7 +105,7 @@ TEST(Failures, EveryOperationThatFailsEndsTheRunWithStatusOne) {
       EXPECT_EQ(test.work.read_file("A.FOR"), c.unit) << c.what;
     }
     EXPECT_EQ(test.work.names(), c.unit ? (std::vector<std::string>{"A.FOR", "LIB.CMD", "SRC.FOR"})
-                                         : (std::vector<std::string>{"LIB.CMD", "SRC.FOR"}))
+                                        : (std::vector<std::string>{"LIB.CMD", "SRC.FOR"}))
         << c.what;
   }
 }
