@@ -128,6 +128,10 @@ class ChunkedReads : public FileSystem {
     return inner_.stat(directory, name, st, follow);
   }
   int access(int directory, const char* name, int mode) override { return inner_.access(directory, name, mode); }
+  int is_mount_point(int directory, const char* name) override { return inner_.is_mount_point(directory, name); }
+  int sync(int fd) override { return inner_.sync(fd); }
+  int set_mode(int fd, mode_t mode) override { return inner_.set_mode(fd, mode); }
+  int remove(int directory, const char* name) override { return inner_.remove(directory, name); }
   int open_replacement(int directory, const char* name) override { return inner_.open_replacement(directory, name); }
   int commit_replacement(int fd, int directory, const char* name) override {
     return inner_.commit_replacement(fd, directory, name);

@@ -26,7 +26,7 @@ bool have_program(const std::string& name) {
 }
 
 // The run and its dry run are refused alike, before anything is written.
-void expect_refused_at_the_start(const Sandbox& box, RunOptions options, const std::string& reason) {
+void expect_refused_at_the_start(const Sandbox& box, const RunOptions& options, const std::string& reason) {
   const Files before = box.files();
   const std::string report = "\r\nunitsplit: cannot open LIB.CMD\r\nunitsplit: " + reason + "\r\n";
   for (bool dry : {false, true}) {
