@@ -90,7 +90,12 @@ TEST(CloseFailures, AnInterruptedCloseOfAUnitFileIsAFailure) {
   options.args = {"PROG.FOR"};
   // Only the closes of A.FOR fail: the path names it whole.
   const std::string unit = std::filesystem::canonical(box.dir()).string() + "/A.FOR";
-  options.run_under = {"strace", "-qq", "-o", "/dev/null", "-P", unit, "-e", "inject=close:error=EINTR"};
+  // The leak check of a sanitized build does not work under a tracer.
+  options.run_under = {"strace", "-qq",
+                       "-o",     "/dev/null",
+                       "-E",     "ASAN_OPTIONS=detect_leaks=0",
+                       "-P",     unit,
+                       "-e",     "inject=close:error=EINTR"};
   RunResult r = box.run(options);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err,
