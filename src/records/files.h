@@ -87,9 +87,9 @@ class Files {
   // What the end of a failed run undid, for its report. Empty names where
   // nothing was.
   struct Undone {
-    FileName removed;      // a created file that could not be finished
-    FileName not_removed;  // one that could not be removed either,
-    int remove_error = 0;  // for this reason
+    FileName removed;                    // a created file that could not be finished
+    FileName not_removed;                // one that could not be removed either,
+    int remove_error = 0;                // for this reason
     std::array<FileName, 2> left_alone;  // files to be replaced, left as they were
   };
   const Undone& undone() const { return undone_; }
