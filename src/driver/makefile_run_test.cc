@@ -37,12 +37,14 @@ TEST(MakefileRun, WrittenWholeOrTheOldOneStays) {
     Call call;
     const char* name;
     int error;
-    bool replaced;  // units.mk is the new one
+    const char* told;  // what standard error says of units.mk; null: it is the new one
   } cases[] = {
-      {"the makefile's disk is full", Call::Write, "units.mk", ENOSPC, false},
-      {"it cannot take its place", Call::Commit, "units.mk", EIO, false},
-      {"a unit file cannot be written", Call::Write, "S.FOR", ENOSPC, true},
-      {"LIB.CMD cannot be written", Call::Write, "LIB.CMD", EIO, true},
+      {"the makefile's disk is full", Call::Write, "units.mk", ENOSPC, "cannot write units.mk"},
+      {"it cannot take its place", Call::Commit, "units.mk", EIO, "cannot close units.mk"},
+      // The unit being written is removed, so a makefile would name a file
+      // that is not there.
+      {"a unit file cannot be written", Call::Write, "S.FOR", ENOSPC, "units.mk left as it was"},
+      {"LIB.CMD cannot be written", Call::Write, "LIB.CMD", EIO, nullptr},
   };
   for (const Case& c : cases) {
     TestConsole console;
@@ -51,15 +53,12 @@ TEST(MakefileRun, WrittenWholeOrTheOldOneStays) {
     console.fs.fail(c.call, c.name, c.error);
     EXPECT_EQ(run_with(console, {"--makefile", "PROG.FOR"}), 1) << c.what;
     const std::string makefile = console.work.read_file("units.mk");
-    if (!c.replaced) {
+    if (c.told != nullptr) {
       EXPECT_EQ(makefile, "old") << c.what;
-      EXPECT_NE(
-          console.error_output().find("cannot " + std::string(c.call == Call::Write ? "write" : "close") + " units.mk"),
-          std::string::npos)
-          << c.what << console.error_output();
+      EXPECT_NE(console.error_output().find(c.told), std::string::npos) << c.what << console.error_output();
       continue;
     }
-    // The units begun before the failure are in it, whole.
+    // The units written before the failure are in it, whole.
     EXPECT_TRUE(lists(makefile, "P.o") && lists(makefile, "S.o")) << c.what << makefile;
     EXPECT_TRUE(makefile.ends_with(".PHONY: all objects programs clean\n")) << c.what;
   }

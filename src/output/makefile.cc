@@ -105,6 +105,9 @@ void Makefile::finish() {
 }
 
 void Makefile::finish_quietly() {
+  // A unit still open when the run fails loses its file: a makefile that
+  // listed it would name a file that is not there, so the old one stays.
+  if (state_ == State::Open) return;
   try {
     finish();
   } catch (const IoFailure&) {

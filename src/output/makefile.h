@@ -52,7 +52,8 @@ class Makefile final : public ModuleFacts {
   // a failure ends the run as any failure does, with the old one kept.
   void finish();
   // The same on the way out after a failure: the makefile is put in place
-  // when it can be written whole, and nothing is reported.
+  // when it can be written whole and no unit is open (whose file the way
+  // out removes), and nothing is reported.
   void finish_quietly();
 
  private:
