@@ -66,6 +66,7 @@ struct Source {
   std::string output;  // where the unit files and LIB.CMD go: "" or "out/"
   std::string library;
   bool hidden_replacement = false;  // a file system without unnamed files
+  std::string makefile = "";        // one it writes as well, whole or not at all
 };
 
 struct Outcome {
@@ -102,9 +103,14 @@ void expect_sound(const Source& source, const Outcome& clean, const Tree& before
   const std::string lib = source.output + "LIB.CMD";
   const std::vector<std::string> order = files_written(clean.console);
   std::set<std::string> present;
+  std::string makefile = "<none>";
   for (const auto& [name, bytes] : run.files) {
     EXPECT_NE(std::filesystem::path(name).filename().string()[0], '.') << "hidden file " << name;
     if (name == lib) continue;
+    if (!source.makefile.empty() && name == source.output + source.makefile) {
+      makefile = bytes;
+      continue;
+    }
     if (before.count(name) != 0) {
       EXPECT_EQ(bytes, before.at(name)) << name << " was changed";
       continue;
@@ -125,6 +131,18 @@ void expect_sound(const Source& source, const Outcome& clean, const Tree& before
   const bool whole_new =
       now == lib_cmd_so_far(source.library, objects) || (present.size() == order.size() && now == clean.files.at(lib));
   EXPECT_TRUE(now == old || whole_new) << "LIB.CMD: " << testing::PrintToString(now);
+  // The makefile, likewise, is the old one or a whole one that compiles
+  // exactly the unit files there.
+  if (!source.makefile.empty()) {
+    const std::string path = source.output + source.makefile;
+    const std::string old_makefile = before.count(path) != 0 ? before.at(path) : "<none>";
+    if (makefile != old_makefile) {
+      EXPECT_TRUE(makefile.ends_with(".PHONY: all objects programs clean\n")) << makefile;
+      for (const std::string& unit : order) {
+        EXPECT_EQ(mentions(makefile, " -c " + unit + " "), present.count(unit) != 0) << unit << " in " << makefile;
+      }
+    }
+  }
   if (mentions(run.errors, "LIB.CMD left as it was")) {
     EXPECT_EQ(now, old);
   }
@@ -136,10 +154,10 @@ void expect_sound(const Source& source, const Outcome& clean, const Tree& before
 }
 
 // Failing these changes nothing the run relies on: closing what was only
-// read, and looking whether LIB.CMD is the source.
+// read, and looking whether LIB.CMD or the makefile is the source.
 bool may_fail_unnoticed(const std::string& call, const std::string& source) {
-  const std::string harmless_calls[] = {"close " + source, "close out", "close scratch", "stat LIB.CMD",
-                                        "fstat " + source};
+  const std::string harmless_calls[] = {"close " + source, "close out",     "close scratch",
+                                        "stat LIB.CMD",    "stat units.mk", "fstat " + source};
   for (const std::string& harmless : harmless_calls) {
     if (call == harmless) return true;
   }
@@ -247,6 +265,20 @@ TEST(FaultSweep, ModernRulesWithHeldLinesPastTheArena) {
          },
          "",
          "prog.LIB"});
+}
+
+TEST(FaultSweep, AMakefileBesides) {
+  sweep({"--makefile",
+         {"--makefile", "PROG.FOR"},
+         [](const TempDirectory& work) {
+           work.write_file("PROG.FOR", kCards);
+           work.write_file("units.mk", "old\n");
+           with_old_lib(work);
+         },
+         "",
+         "PROG.LIB",
+         false,
+         "units.mk"});
 }
 
 TEST(FaultSweep, AnOutputDirectory) {
