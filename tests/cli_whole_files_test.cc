@@ -45,7 +45,10 @@ void expect_refused_at_the_start(const Sandbox& box, const RunOptions& options, 
 // directory's) may rename over it, even where others may write it.
 TEST(StartChecks, AnotherUsersLibCmdInAStickyDirectoryIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root, to give LIB.CMD an owner other than the user who runs the tool";
-  if (!have_program("setpriv")) GTEST_SKIP() << "needs setpriv, to run the tool as the user nobody";
+  const std::string as_nobody = "setpriv --reuid=nobody --regid=nogroup --clear-groups";
+  if (!have_program("setpriv") || std::system((as_nobody + " test -x " + binary_path()).c_str()) != 0) {
+    GTEST_SKIP() << "needs setpriv, and a build the user nobody can reach, to run the tool as nobody";
+  }
   Sandbox box;
   ASSERT_EQ(::chmod(box.dir().c_str(), 0755), 0);  // for nobody to reach
   box.make_dir("shared");
