@@ -23,7 +23,7 @@ class UnitFiles {
   // Creates the unit's file under the plain name the rules give it or the
   // lowest free number from 1 to 999, and gives the name chosen; nothing
   // when all 1000 are taken. Numbers an earlier unit of the name found taken
-  // are not tried again.
+  // are not tried again. Device names are taken when the rules say so.
   std::optional<UnitFileName> open(const SplitRules& rules, std::string_view unit_name);
 
   // One record of the open unit file: the line without its trailing blanks.
@@ -37,13 +37,15 @@ class UnitFiles {
       file_.write_line(text.substr(0, size));
     }
   }
+  // A line exactly as it was read, with its own line end or none.
+  void write_exact(std::string_view line) { file_.write_bytes(line); }
   // The open unit file, for held lines that are records already.
   OutputFile& file() { return file_; }
   void close() { files_.close(file_); }
 
  private:
-  bool name_held(std::string_view file_name) const;
-  bool create(std::string_view file_name);
+  bool name_held(std::string_view file_name, bool devices_reserved) const;
+  bool create(std::string_view file_name, bool devices_reserved);
 
   Files& files_;
   OutputFile file_;

@@ -42,6 +42,8 @@ class Files {
   // or a file open in this run. For a file about to be created, create()
   // answers the rest in the same call that makes it.
   bool name_held(std::string_view name) const;
+  // The same without the device names: a file open in this run.
+  bool is_open_name(std::string_view name) const;
 
   // Begins a file that replaces the file of its name as a whole when it is
   // closed: until then the old file is untouched, and a link, FIFO or device
@@ -79,7 +81,6 @@ class Files {
   void check_replaceable(const FileName& name);
   void track(OutputFile& file);
   void untrack(OutputFile& file);
-  bool is_open_name(std::string_view name) const;
   bool is_source(const FileName& name);
 
   FileSystem& fs_;

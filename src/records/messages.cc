@@ -82,6 +82,16 @@ Message msg_summary(std::int64_t lines_read, std::int64_t units_written) {
   return MessageBuilder().integer(8, lines_read).text(" lines read").integer(6, units_written).text(" routines").done();
 }
 
+Message msg_nesting_too_deep(std::int64_t limit, std::int64_t line) {
+  char levels[24], number[24];
+  return MessageBuilder()
+      .text(" More than ")
+      .text(decimal(limit, levels))
+      .text(" levels of nesting at line ")
+      .text(decimal(line, number))
+      .done();
+}
+
 ErrorMessage msg_io_failure(std::string_view verb, std::string_view name, std::string_view reason) {
   return ErrorBuilder()
       .text("\r\nunitsplit: cannot ")

@@ -29,6 +29,8 @@ Message msg_unit_lines(std::int64_t unit_lines);
 // NAME.* for the unit's name.
 Message msg_too_many_conflicts(std::string_view unit_name);
 Message msg_summary(std::int64_t lines_read, std::int64_t units_written);
+// Units nested deeper than `limit` levels on line `line` of the source.
+Message msg_nesting_too_deep(std::int64_t limit, std::int64_t line);
 
 // Reports on the error output, each whole with its line ends.
 struct ErrorMessage {
