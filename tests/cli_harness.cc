@@ -261,11 +261,13 @@ std::string dos(const std::vector<std::string>& lines) {
 
 std::string dos(std::initializer_list<std::string> lines) { return dos(std::vector<std::string>(lines)); }
 
-std::string unix_text(std::initializer_list<std::string> lines) {
+std::string unix_text(const std::vector<std::string>& lines) {
   std::string s;
   for (const auto& l : lines) s += l + "\n";
   return s;
 }
+
+std::string unix_text(std::initializer_list<std::string> lines) { return unix_text(std::vector<std::string>(lines)); }
 
 std::string pad_right(const std::string& s, std::size_t width) {
   return s.size() >= width ? s : s + std::string(width - s.size(), ' ');

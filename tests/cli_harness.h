@@ -76,6 +76,7 @@ std::string dos(std::initializer_list<std::string> lines);
 std::string dos(const std::vector<std::string>& lines);
 // Each line followed by LF.
 std::string unix_text(std::initializer_list<std::string> lines);
+std::string unix_text(const std::vector<std::string>& lines);
 
 std::string pad_right(const std::string& s, std::size_t width);
 // Decimal, right-aligned; asterisks when it does not fit.
