@@ -10,7 +10,6 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // "#", blanks, and the directive's word: "#  ifdef X" opens a conditional.
 Directive directive_of(std::string_view line) {
-  if (line.empty() || line[0] != '#') return Directive::None;
   std::size_t i = 1;
   while (i < line.size() && is_blank(line[i])) ++i;
   std::size_t n = i;
@@ -34,9 +33,8 @@ void ConditionalNesting::close() {
   if (depth_ > 0) --depth_;
 }
 
-bool ConditionalNesting::take_line(std::string_view text) {
-  lines_ += 1;
-  const Directive directive = directive_of(text);
+bool ConditionalNesting::take_directive(std::string_view line) {
+  const Directive directive = directive_of(line);
   const bool encloses = after_end_ && depth_ > 0 && depth_ <= enclosing_;
   switch (directive) {
     case Directive::None: return false;

@@ -21,7 +21,13 @@ class ConditionalNesting {
   // when the line is taken after a unit ended and before the next started,
   // and closes or continues (#endif, #else, #elif) a conditional that was
   // open when that unit ended.
-  bool take_line(std::string_view text);
+  bool take_line(std::string_view text) {
+    lines_ += 1;
+    // Only a line that begins with "#" is a directive.
+    if (text.empty() || text[0] != '#') [[likely]]
+      return false;
+    return take_directive(text);
+  }
   // The unit ended on the last line taken: the conditionals open now are
   // the ones it is inside.
   void unit_ended();
@@ -42,6 +48,7 @@ class ConditionalNesting {
     bool wraps = false;  // already counted as wrapping units
   };
 
+  bool take_directive(std::string_view line);
   void open(std::int64_t line);
   void close();
 

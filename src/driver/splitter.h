@@ -65,8 +65,10 @@ class Splitter {
  private:
   RunEnd stop_too_deep();
   void hold(std::string_view line, bool joins_ended_unit);
+  // The card rules' records are the millions of lines to keep fast: their
+  // fixed-size copy must stay one of vector moves.
   void write_line(std::string_view line) {
-    if (exact_)
+    if (exact_) [[unlikely]]
       units_.write_exact(line);
     else
       units_.write_line(line);

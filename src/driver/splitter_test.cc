@@ -218,6 +218,9 @@ std::string random_source(std::mt19937& random, int lines) {
                                      "      ENDDO",
                                      "      BLOCK DATA",
                                      "     0END",
+                                     "#ifdef X",
+                                     "#else",
+                                     "#endif",
                                      "      SUBROUTINE LINE"};
   std::string source;
   for (int i = 0; i < lines; ++i) {
@@ -238,6 +241,24 @@ std::string random_source(std::mt19937& random, int lines) {
   return source;
 }
 
+// The unit files in the order the console names them.
+std::string units_joined(const SplitOutcome& outcome) {
+  std::string joined;
+  constexpr std::string_view kWriting = ". Writing ";
+  for (std::size_t at = outcome.console.find(kWriting); at != std::string::npos;
+       at = outcome.console.find(kWriting, at + 1)) {
+    const std::size_t name = at + kWriting.size();
+    const auto file = outcome.files.find(outcome.console.substr(name, outcome.console.find(' ', name) - name));
+    if (file != outcome.files.end()) joined += file->second;
+  }
+  return joined;
+}
+
+std::string without_padding(std::string source) {
+  while (!source.empty() && (source.back() == '\0' || source.back() == '\x1a')) source.pop_back();
+  return source;
+}
+
 class SplitAcrossReads : public ::testing::TestWithParam<Rules> {};
 
 INSTANTIATE_TEST_SUITE_P(BothRuleSets, SplitAcrossReads, ::testing::Values(Rules::Cards, Rules::Modern), rules_name);
@@ -249,6 +270,10 @@ TEST_P(SplitAcrossReads, TheSizeOfTheReadsChangesNothing) {
   for (int i = 0; i < 60; ++i) {
     const std::string source = random_source(random, 1 + static_cast<int>(random() % 400));
     const SplitOutcome expected = split_source(source, std::size_t{1} << 20, GetParam());
+    // The modern rules write the source again, unit file by unit file.
+    if (GetParam() == Rules::Modern && expected.end == RunEnd::EndOfInput && expected.files.size() > 2) {
+      ASSERT_EQ(units_joined(expected), without_padding(source)) << "source " << i;
+    }
     for (std::size_t read_size : {std::size_t{1}, std::size_t{37}, std::size_t{4096}}) {
       if (read_size == 1 && source.size() > 4000) continue;
       ASSERT_EQ(split_source(source, read_size, GetParam()), expected) << "source " << i << ", reads of " << read_size;

@@ -37,8 +37,9 @@ class UnitFiles {
       file_.write_line(text.substr(0, size));
     }
   }
-  // A line exactly as it was read, with its own line end or none.
-  void write_exact(std::string_view line) { file_.write_bytes(line); }
+  // A line exactly as it was read, with its own line end or none; 128 bytes
+  // can be read from its start.
+  void write_exact(std::string_view line) { file_.write_bytes_from(line.data(), line.size()); }
   // The open unit file, for held lines that are records already.
   OutputFile& file() { return file_; }
   void close() { files_.close(file_); }
