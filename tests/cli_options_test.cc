@@ -152,5 +152,66 @@ TEST(Options, AnUnknownOptionIsAUsageErrorThatTouchesNothing) {
   EXPECT_EQ(box.files(), (Files{{"PROG.FOR", source()}}));
 }
 
+// Options are read anywhere before "--"; what a command line leads to is
+// told by its status and its one line on standard error. A usage error
+// reads and writes nothing: the prompt's input is never taken.
+TEST(Options, CommandLines) {
+  const std::string help = "; see 'unitsplit --help'\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+    bool split;  // PROG.FOR was split into this directory
+  } cases[] = {
+      {{"PROG.FOR", "--dry-run"}, 0, "", false},
+      {{"PROG.FOR", "-n"}, 0, "", false},
+      {{"--only=F", "PROG.FOR"}, 0, "", true},
+      {{"PROG.FOR", "--only=F"}, 0, "", true},
+      {{"PROG.FOR", "OTHER.FOR"}, 2, "unitsplit: extra operand 'OTHER.FOR': one FILE is split a run" + help, false},
+      {{"-x", "PROG.FOR"}, 2, "unitsplit: unknown option '-x' (a file of that name is reached as ./-x)" + help, false},
+      {{"PROG.FOR", "--d=out"},
+       2,
+       "unitsplit: option '--d=out' is ambiguous; possibilities: '--dry-run' '--directory'" + help,
+       false},
+      {{"--directory=.", "PROG.FOR", "--directory=."},
+       2,
+       "unitsplit: option '--directory' is given twice" + help,
+       false},
+      {{"--modern", "--fixed-form", "PROG.FOR", "--free-form"},
+       2,
+       "unitsplit: options '--free-form' and '--fixed-form' contradict each other" + help,
+       false},
+      {{"--", "-x"}, 0, "", true},
+      {{"./-x"}, 0, "", true},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("PROG.FOR", source());
+    box.write("-x", source());
+    const Files before = box.files();
+    RunResult r = box.run(c.args, "PROG.FOR\n");
+    std::string line;
+    for (const std::string& arg : c.args) line += arg + " ";
+    EXPECT_EQ(r.exit_status, c.status) << line;
+    EXPECT_EQ(r.err, c.err) << line;
+    EXPECT_EQ(box.files().count("LIB.CMD") == 1, c.split) << line;
+    if (c.status == 2) {
+      EXPECT_EQ(r.out, "") << line;
+      EXPECT_EQ(box.files(), before) << line;
+    }
+  }
+}
+
+TEST(Options, ShortHelpAndVersionTouchNothing) {
+  Sandbox box;
+  for (const char* option : {"-h", "-V"}) {
+    RunResult r = box.run({option});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, box.run({option[1] == 'h' ? "--help" : "--version"}).out);
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_TRUE(box.files().empty());
+}
+
 }  // namespace
 }  // namespace cli

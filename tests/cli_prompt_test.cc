@@ -40,10 +40,8 @@ TEST_P(SourceNameTest, FindsFooAfterThePrompts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Prompt, SourceNameTest,
-    testing::Values(NameCase{"ArgumentNoPrompt", {"FOO.FOR"}, "", 0},
-                    NameCase{"FurtherArgumentsIgnored", {"FOO.FOR", "BAR.FOR", "-x"}, "", 0},
-                    NameCase{"NoArgumentTyped", {}, "FOO.FOR\r\n", 1}, NameCase{"TypedWithLfOnly", {}, "FOO.FOR\n", 1},
-                    NameCase{"TypedWithoutLineEnd", {}, "FOO.FOR", 1},
+    testing::Values(NameCase{"ArgumentNoPrompt", {"FOO.FOR"}, "", 0}, NameCase{"NoArgumentTyped", {}, "FOO.FOR\r\n", 1},
+                    NameCase{"TypedWithLfOnly", {}, "FOO.FOR\n", 1}, NameCase{"TypedWithoutLineEnd", {}, "FOO.FOR", 1},
                     NameCase{"MissingArgumentLeadsToPrompt", {"MISSING.FOR"}, "FOO.FOR\r\n", 1},
                     NameCase{"EmptyArgumentLeadsToPrompt", {""}, "FOO.FOR\r\n", 1},
                     NameCase{"LeadingBlanksSkipped", {}, "   FOO.FOR\r\n", 1},

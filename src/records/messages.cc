@@ -118,19 +118,26 @@ ErrorMessage msg_cannot_write_standard_output(std::string_view reason) {
   return ErrorBuilder().text("unitsplit: cannot write standard output: ").text(reason).text("\n").done();
 }
 
-ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject) {
+ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject, std::string_view detail) {
   ErrorBuilder b;
   b.text("unitsplit: ");
   switch (problem) {
     case UsageProblem::UnknownOption:
-      b.text("unknown option '").text(subject).text("' (a file of that name is reached as ./").text(subject).text(")");
+      b.text("unknown option '").text(subject).text("' (a file of that name is reached as ./").text(detail).text(")");
       break;
-    case UsageProblem::AmbiguousOption: b.text("option '").text(subject).text("' is ambiguous"); break;
+    case UsageProblem::AmbiguousOption:
+      b.text("option '").text(subject).text("' is ambiguous; possibilities: ").text(detail);
+      break;
     case UsageProblem::TakesNoValue: b.text("option '--").text(subject).text("' takes no value"); break;
     case UsageProblem::NeedsValue: b.text("option '--").text(subject).text("' needs a value"); break;
     case UsageProblem::NoUnitName: b.text("--only needs a unit name"); break;
     case UsageProblem::NoDirectory: b.text("--directory needs a directory"); break;
     case UsageProblem::NeedsModern: b.text("--").text(subject).text(" goes with --modern"); break;
+    case UsageProblem::ExtraOperand: b.text("extra operand '").text(subject).text("': one FILE is split a run"); break;
+    case UsageProblem::GivenTwice: b.text("option '--").text(subject).text("' is given twice"); break;
+    case UsageProblem::Contradict:
+      b.text("options '--").text(subject).text("' and '--").text(detail).text("' contradict each other");
+      break;
   }
   return b.text("; see 'unitsplit --help'\n").done();
 }

@@ -51,15 +51,18 @@ ErrorMessage msg_no_unit_named(std::string_view name);
 ErrorMessage msg_cannot_write_standard_output(std::string_view reason);
 
 enum class UsageProblem {
-  UnknownOption,    // subject: the argument as given
-  AmbiguousOption,  // subject: the argument as given
+  UnknownOption,    // subject: the option; detail: the argument it is in
+  AmbiguousOption,  // subject: the argument as given; detail: the options it fits
   TakesNoValue,     // subject: the option's name
   NeedsValue,       // subject: the option's name
   NoUnitName,       // --only= with nothing after it
   NoDirectory,      // --directory= with nothing after it
   NeedsModern,      // subject: the option's name
+  ExtraOperand,     // subject: the second operand
+  GivenTwice,       // subject: the option's name
+  Contradict,       // subject and detail: the names of the two options
 };
-ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject);
+ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject, std::string_view detail = {});
 
 // Stop texts: shown as they stand, with no control column.
 constexpr std::string_view stop_end_of_file = "  End of file";
