@@ -198,7 +198,7 @@ TEST(Names, SlashInUnitNameRefused) {
     options.subdir = "d1/d2";
     RunResult r = box.run(options);
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.err, "\r\nunitsplit: cannot open " + name + ".FOR\r\nunitsplit: invalid file name\r\n");
+    EXPECT_EQ(r.err, "unitsplit: cannot open " + name + ".FOR: invalid file name\n");
     EXPECT_EQ(r.out, progress(1, "A.FOR", 2) + "\r\n");
     EXPECT_EQ(box.files(), (Files{{"d1/", "<dir>"},
                                   {"d1/d2/", "<dir>"},
@@ -241,7 +241,7 @@ TEST(Names, ResponseFileThatIsTheSourceIsLeftAlone) {
     RunResult r = box.run({c.argument});
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "\r\nunitsplit: cannot open LIB.CMD\r\nunitsplit: it is the source file\r\n");
+    EXPECT_EQ(r.err, "unitsplit: cannot open LIB.CMD: it is the source file\n");
     EXPECT_EQ(box.files(), before);
   }
 }

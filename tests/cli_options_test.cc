@@ -42,7 +42,7 @@ TEST(Only, ANameThatMatchedNothingLeavesTheSplitIncomplete) {
   RunResult r = box.run({"--only=f", "--only=NOPE", "--only=MAINPROGRAM", "PROG.FOR"});
   EXPECT_EQ(r.exit_status, 3);
   EXPECT_EQ(r.out, transcript({{"F.FOR", 4}}, 12));
-  EXPECT_EQ(r.err, "unitsplit: no unit named NOPE\r\nunitsplit: no unit named MAINPROGRAM\r\n");
+  EXPECT_EQ(r.err, "unitsplit: no unit named NOPE\nunitsplit: no unit named MAINPROGRAM\n");
   EXPECT_EQ(read_file(box.path("F.FOR")), dos(kFunc));
   EXPECT_EQ(read_file(box.path("LIB.CMD")), lib_cmd("PROG.LIB", {"F.OBJ"}));
 }
@@ -113,8 +113,8 @@ TEST(Directory, AMissingDirectoryIsAFailureBeforeAnything) {
     RunResult r = box.run({std::string("--directory=") + dir, "PROG.FOR"});
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, std::string("\r\nunitsplit: cannot open ") + dir + "\r\nunitsplit: " +
-                         (dir == std::string("nope") ? "No such file or directory" : "Not a directory") + "\r\n");
+    EXPECT_EQ(r.err, std::string("unitsplit: cannot open ") + dir + ": " +
+                         (dir == std::string("nope") ? "No such file or directory" : "Not a directory") + "\n");
   }
   EXPECT_EQ(box.files(), (Files{{"PROG.FOR", source()}, {"FILE", ""}}));
 }

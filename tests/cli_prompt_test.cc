@@ -115,7 +115,9 @@ TEST(Prompt, EndOfConsoleInputFails) {
     RunResult r = box.run(options);
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_NE(r.err, "");
-    EXPECT_EQ(r.err.rfind("\r\nunitsplit: cannot read", 0), 0u) << r.err;
+    const std::string reason = c.stdin_closed ? "cannot read standard input: " : "end of input; no file name";
+    EXPECT_EQ(r.err.rfind("unitsplit: " + reason, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     std::string prompts;
     for (int i = 0; i < c.prompts; ++i) prompts += kPrompt;
     EXPECT_EQ(r.out.rfind(prompts, 0), 0u) << testing::PrintToString(r.out);

@@ -320,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"Lf", "      PROGRAM P\n      X = 1\n      END\n", 3},
         EncodingCase{"NoFinalLineEnd", "      PROGRAM P\n      X = 1\r\n      END", 3},
         EncodingCase{"TextAfterCrDropped", "      PROGRAM P\rJUNK\n      X = 1\r\r\n      END\n", 3,
-                     kLostWarning + "1 line lost text past column 128 or after a CR; the first is line 1\r\n"},
+                     kLostWarning + "1 line lost text past column 128 or after a CR; the first is line 1\n"},
         EncodingCase{"CtrlZAfterLastLine", "      PROGRAM P\r\n      X = 1\r\n      END\r\n\x1a", 3},
         EncodingCase{"CtrlZNulRunAtEnd",
                      "      PROGRAM P\r\n      X = 1\r\n      END\r\n" + std::string("\x1a\0\x1a\0\0", 5), 3},
@@ -366,10 +366,10 @@ TEST(LostText, OneWarningCountsTheLinesAndNamesTheFirst) {
   } cases[] = {
       {"      PROGRAM P\n" + exactly_128 + "\r\n      END\r\r\n", ""},
       {"      PROGRAM P\n" + long_line + "\n      END\n" + long_line + "\n",
-       "unitsplit: warning: 2 lines lost text past column 128 or after a CR; the first is line 2\r\n"},
+       "unitsplit: warning: 2 lines lost text past column 128 or after a CR; the first is line 2\n"},
       // A file with CR-only line ends is one line, which loses all but its first.
       {"      PROGRAM P\r      X = 1\r      END\r",
-       "unitsplit: warning: 1 line lost text past column 128 or after a CR; the first is line 1\r\n"},
+       "unitsplit: warning: 1 line lost text past column 128 or after a CR; the first is line 1\n"},
   };
   for (const Case& c : cases) {
     Sandbox box;

@@ -23,15 +23,18 @@ SourceName take_argument(const char* argument) {
 // The end of the console input while a name is awaited is a failure; the
 // report names the last name that was looked for in vain, if any.
 void fail_at_end_of_input(const std::optional<SourceName>& missing) {
-  constexpr std::string_view kEnd = "end of input";
-  constexpr std::string_view kNoFile = "; no file named ";
+  constexpr std::string_view kEnd = "end of input; ";
+  constexpr std::string_view kNoFile = "no file named ";
+  constexpr std::string_view kNoName = "no file name was typed";
   char reason[kEnd.size() + kNoFile.size() + kSourceNameWidth];
   std::size_t length = kEnd.copy(reason, kEnd.size());
   if (missing) {
     length += kNoFile.copy(reason + length, kNoFile.size());
     length += missing->view().copy(reason + length, kSourceNameWidth);
+  } else {
+    length += kNoName.copy(reason + length, kNoName.size());
   }
-  fail(Operation::Read, "standard input", std::string_view(reason, length));
+  fail(Operation::Read, {}, std::string_view(reason, length));
 }
 
 // The name is the first blank-delimited word of the typed line; nothing when

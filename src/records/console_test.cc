@@ -87,8 +87,7 @@ TEST_F(ConsoleTest, AFullTerminalEndsTheRunAtTheRecord) {
   test.fs.make_terminal("stdout");
   test.fs.fail(Call::Write, "stdout", EIO);
   EXPECT_EQ(run().status_of([&] { console().record(" 1. Writing A.FOR", true); }), 1);
-  EXPECT_EQ(test.error_output(),
-            "\r\nunitsplit: cannot write standard output\r\nunitsplit: "s + std::strerror(EIO) + "\r\n");
+  EXPECT_EQ(test.error_output(), "unitsplit: cannot write standard output: "s + std::strerror(EIO) + "\n");
 }
 
 TEST_F(ConsoleTest, AConsoleThatFillsItsBufferAndFailsIsReportedOnce) {
@@ -97,8 +96,7 @@ TEST_F(ConsoleTest, AConsoleThatFillsItsBufferAndFailsIsReportedOnce) {
     for (int i = 0; i < 10000; ++i) console().record(" a record of some length", false);
   });
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(test.error_output(),
-            "\r\nunitsplit: cannot write standard output\r\nunitsplit: "s + std::strerror(ENOSPC) + "\r\n");
+  EXPECT_EQ(test.error_output(), "unitsplit: cannot write standard output: "s + std::strerror(ENOSPC) + "\n");
 }
 
 class ConsoleReadTest : public ConsoleTest {
@@ -133,8 +131,7 @@ TEST(ConsoleRead, AFailingInputEndsTheRun) {
   TestRun run(test);
   ConsoleLine line{};
   EXPECT_EQ(run.status_of([&] { run.console.read_line(line); }), 1);
-  EXPECT_EQ(test.error_output(),
-            "\r\nunitsplit: cannot read standard input\r\nunitsplit: "s + std::strerror(EIO) + "\r\n");
+  EXPECT_EQ(test.error_output(), "unitsplit: cannot read standard input: "s + std::strerror(EIO) + "\n");
 }
 
 }  // namespace

@@ -83,19 +83,16 @@ Message msg_summary(std::int64_t lines_read, std::int64_t units_written) {
 }
 
 ErrorMessage msg_io_failure(std::string_view verb, std::string_view name, std::string_view reason) {
-  return ErrorBuilder()
-      .text("\r\nunitsplit: cannot ")
-      .text(verb)
-      .text(" ")
-      .text(name)
-      .text("\r\nunitsplit: ")
-      .text(reason)
-      .text("\r\n")
-      .done();
+  ErrorBuilder b;
+  b.text("unitsplit: ");
+  // A failure that concerns no file, such as the end of the input at the
+  // prompt, is told by its reason alone.
+  if (!name.empty()) b.text("cannot ").text(verb).text(" ").text(name).text(": ");
+  return b.text(reason).text("\n").done();
 }
 
 ErrorMessage msg_interrupted(std::string_view signal_name) {
-  return ErrorBuilder().text("\r\nunitsplit: interrupted by ").text(signal_name).text("\r\n").done();
+  return ErrorBuilder().text("unitsplit: interrupted by ").text(signal_name).text("\n").done();
 }
 
 ErrorMessage msg_lines_cut(std::int64_t lines, std::int64_t first_line) {
@@ -106,12 +103,12 @@ ErrorMessage msg_lines_cut(std::int64_t lines, std::int64_t first_line) {
       .text(lines == 1 ? " line" : " lines")
       .text(" lost text past column 128 or after a CR; the first is line ")
       .text(decimal(first_line, first))
-      .text("\r\n")
+      .text("\n")
       .done();
 }
 
 ErrorMessage msg_no_unit_named(std::string_view name) {
-  return ErrorBuilder().text("unitsplit: no unit named ").text(name).text("\r\n").done();
+  return ErrorBuilder().text("unitsplit: no unit named ").text(name).text("\n").done();
 }
 
 ErrorMessage msg_cannot_write_standard_output(std::string_view reason) {

@@ -30,7 +30,8 @@ Message msg_unit_lines(std::int64_t unit_lines);
 Message msg_too_many_conflicts(std::string_view unit_name);
 Message msg_summary(std::int64_t lines_read, std::int64_t units_written);
 
-// Reports on the error output, each whole with its line ends.
+// Reports on the error output, GNU style: each is one line, "unitsplit: "
+// first and LF last, whatever the console's line ends are.
 struct ErrorMessage {
   static constexpr std::size_t kCapacity = 8192;  // room for a long path
   char text[kCapacity];
@@ -39,7 +40,8 @@ struct ErrorMessage {
   std::string_view view() const { return std::string_view(text, length); }
 };
 
-// An input or output failure: what was done to which file, and why.
+// An input or output failure: what was done to which file, and why; with no
+// name, the reason alone.
 ErrorMessage msg_io_failure(std::string_view verb, std::string_view name, std::string_view reason);
 // A signal ended the run.
 ErrorMessage msg_interrupted(std::string_view signal_name);
