@@ -85,7 +85,9 @@ TEST(Run, EndOfTypedInputAtThePromptFails) {
   EXPECT_EQ(console.output(),
             "Name of Fortran file to be split? \r\n"
             "Name of Fortran file to be split? \r\n\r\n");
-  EXPECT_EQ(console.error_output(), "unitsplit: end of input; no file named MISSING.FOR\n");
+  EXPECT_EQ(console.error_output(),
+            "unitsplit: MISSING.FOR: no such file\n"
+            "unitsplit: end of input; no file named MISSING.FOR\n");
   EXPECT_FALSE(console.work.exists("LIB.CMD"));
 }
 
@@ -96,12 +98,16 @@ TEST(Run, EndOfTypedInputNamesTheLastNameMissing) {
     const char* reason;
   } cases[] = {
       {{}, "", "end of input; no file name was typed"},
-      {{"NOPE.FOR"}, "", "end of input; no file named NOPE.FOR"},
-      {{"NOPE.FOR"}, "  OTHER.FOR  X\n", "end of input; no file named OTHER.FOR"},
-      // A name longer than 40 characters is looked for as cut.
+      {{"NOPE.FOR"}, "", "NOPE.FOR: no such file\nunitsplit: end of input; no file named NOPE.FOR"},
+      {{"NOPE.FOR"},
+       "  OTHER.FOR  X\n",
+       "NOPE.FOR: no such file\nunitsplit: OTHER.FOR: no such file\n"
+       "unitsplit: end of input; no file named OTHER.FOR"},
+      // A name longer than 40 characters is looked for whole.
       {{"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR.FOR"},
        "",
-       "end of input; no file named ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN"},
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR.FOR: no such file\n"
+       "unitsplit: end of input; no file named ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR.FOR"},
   };
   for (const Case& c : cases) {
     TestConsole console(c.typed);
@@ -153,13 +159,13 @@ TEST(LibraryName, BaseBeforeTheFirstPointAndLib) {
       {"../src/HEAT.FOR", "../src/HEAT.LIB"},
       {"sub/PROG", "sub/PROG.LIB"},
       {"a.b/c.d/E.F", "a.b/c.d/E.LIB"},
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789A", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789A.LI"},
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD"},
-      // Longer than any source name: cut, never past the field.
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ.FOR",
-       "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD"},
+      // Whole, however long.
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789A", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789A.LIB"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD.FOR", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD.LIB"},
   };
-  for (const Case& c : cases) EXPECT_EQ(trimmed_view(make_library_name(c.name)), c.library) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(make_library_name(c.name).view(), c.library) << c.name;
+  // Longer than any path: cut to one, never past the buffer.
+  EXPECT_EQ(make_library_name(std::string(5000, 'A')).view(), std::string(4096, 'A') + ".LIB");
 }
 
 }  // namespace

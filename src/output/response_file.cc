@@ -10,7 +10,8 @@ constexpr std::size_t kObjectNameWidth = 12;
 }  // namespace
 
 void ResponseFile::begin(const LibraryName& library_name) {
-  file_.write_text(view(library_name));
+  file_.write_text(library_name.view());
+  for (std::size_t n = library_name.length; n < kLibraryNameWidth; ++n) file_.write_text(" ");
   file_.end_line();
   file_.write_text("Y ");  // yes, create the library
 }

@@ -101,17 +101,23 @@ TEST_F(ConsoleTest, AConsoleThatFillsItsBufferAndFailsIsReportedOnce) {
 
 class ConsoleReadTest : public ConsoleTest {
  protected:
-  ConsoleReadTest() : ConsoleTest("  PROG.FOR  X\r\nsecond line that is longer than forty characters\n") {}
+  ConsoleReadTest()
+      : ConsoleTest("  PROG.FOR  X\r\nsecond line that is longer than forty characters\n" + std::string(4097, 'L')) {}
 };
 
 TEST_F(ConsoleReadTest, ATypedLineEndsThePendingLineFirst) {
   ConsoleLine line{};
   console().record(" Name? ", false);
   ASSERT_TRUE(console().read_line(line));
-  EXPECT_EQ(view(line), "  PROG.FOR  X                           ");
+  EXPECT_EQ(trimmed_view(line), "  PROG.FOR  X");
   EXPECT_FALSE(console().line_pending());
   ASSERT_TRUE(console().read_line(line));  // nothing pending: no line end first
-  EXPECT_EQ(view(line), "second line that is longer than forty ch");
+  EXPECT_EQ(trimmed_view(line), "second line that is longer than forty characters");
+  EXPECT_FALSE(console().line_cut());
+  // A line takes 4096 characters; the rest is dropped, and that is known.
+  ASSERT_TRUE(console().read_line(line));
+  EXPECT_EQ(view(line), std::string(4096, 'L'));
+  EXPECT_TRUE(console().line_cut());
   EXPECT_FALSE(console().read_line(line));
   EXPECT_EQ(test.output(), "Name? \r\n");
 }

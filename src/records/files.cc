@@ -42,13 +42,15 @@ void Files::close_output_directory() {
   output_directory_ = kWorkingDirectory;
 }
 
-bool Files::exists(int directory, std::string_view field) {
+int Files::missing(int directory, std::string_view field) {
   FileName name(field);
   // A name that cannot reach the file system cannot exist.
-  if (name.empty() || name.has_nul()) return false;
-  if (name_held(name.view())) return true;
+  if (name.too_long()) return ENAMETOOLONG;
+  if (name.empty() || name.has_nul()) return ENOENT;
+  if (name_held(name.view())) return 0;
   struct stat st {};
-  return fs_.stat(directory, name.c_str(), &st, false) == 0;
+  const int rc = fs_.stat(directory, name.c_str(), &st, false);
+  return rc < 0 ? -rc : 0;
 }
 
 bool Files::name_held(std::string_view name) const { return is_device_name(name) || is_open_name(name); }

@@ -36,8 +36,11 @@ class Files {
   // or a device name (CON, PRN, LPT1, ... before the last point). Never
   // fails. The source is looked for in the working directory, the names of
   // files to be written in the output directory.
-  bool source_exists(std::string_view name) { return exists(kWorkingDirectory, name); }
-  bool name_taken(std::string_view name) { return exists(output_directory_, name); }
+  bool source_exists(std::string_view name) { return missing(kWorkingDirectory, name) == 0; }
+  bool name_taken(std::string_view name) { return missing(output_directory_, name) == 0; }
+  // Why the source is not there, as an errno (ENOENT, ENAMETOOLONG, ...);
+  // 0 when it exists.
+  int source_missing(std::string_view name) { return missing(kWorkingDirectory, name); }
   // The part of the existence test that needs no file system: a device name
   // or a file open in this run. For a file about to be created, create()
   // answers the rest in the same call that makes it.
@@ -67,7 +70,7 @@ class Files {
 
   static constexpr std::size_t kMaxOpenFiles = 4;
 
-  bool exists(int directory, std::string_view name);
+  int missing(int directory, std::string_view name);
   void check_replaceable(const FileName& name);
   void track(OutputFile& file);
   void untrack(OutputFile& file);

@@ -91,6 +91,19 @@ ErrorMessage msg_io_failure(std::string_view verb, std::string_view name, std::s
   return b.text(reason).text("\n").done();
 }
 
+ErrorMessage msg_no_source(std::string_view name, std::string_view reason) {
+  return ErrorBuilder().text("unitsplit: ").text(name).text(": ").text(reason).text("\n").done();
+}
+
+ErrorMessage msg_typed_name_too_long(std::size_t width) {
+  char digits[24];
+  return ErrorBuilder()
+      .text("unitsplit: a typed name longer than ")
+      .text(decimal(static_cast<std::int64_t>(width), digits))
+      .text(" characters names no file\n")
+      .done();
+}
+
 ErrorMessage msg_interrupted(std::string_view signal_name) {
   return ErrorBuilder().text("unitsplit: interrupted by ").text(signal_name).text("\n").done();
 }

@@ -43,6 +43,10 @@ struct ErrorMessage {
 // An input or output failure: what was done to which file, and why; with no
 // name, the reason alone.
 ErrorMessage msg_io_failure(std::string_view verb, std::string_view name, std::string_view reason);
+// The source named is not there, and why; the name is asked for again.
+ErrorMessage msg_no_source(std::string_view name, std::string_view reason);
+// A typed line's first word ran past the characters a line may have.
+ErrorMessage msg_typed_name_too_long(std::size_t width);
 // A signal ended the run.
 ErrorMessage msg_interrupted(std::string_view signal_name);
 // Lines the reading rule cut, and the number of the first of them.
