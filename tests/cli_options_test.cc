@@ -28,10 +28,19 @@ TEST(Only, WritesTheNamedUnitsAndReadsTheRest) {
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, transcript({{"SOLVE.FOR", 3}, {"SOLVE.001", 2}}, 12));
-  EXPECT_EQ(box.files(), (Files{{"PROG.FOR", source()},
-                                {"SOLVE.FOR", dos(kSolve1)},
-                                {"SOLVE.001", dos(kSolve2)},
-                                {"LIB.CMD", lib_cmd("PROG.LIB", {"SOLVE.OBJ", "SOLVE.OBJ"})}}));
+  // LIB.CMD lists the units of a whole split: a partial one leaves it be.
+  EXPECT_EQ(box.files(), (Files{{"PROG.FOR", source()}, {"SOLVE.FOR", dos(kSolve1)}, {"SOLVE.001", dos(kSolve2)}}));
+}
+
+TEST(Only, LeavesAnOldLibraryListExactlyAsItWas) {
+  for (const char* only : {"--only=F", "--only=typo"}) {
+    Sandbox box;
+    box.write("PROG.FOR", source());
+    const std::string old_list = lib_cmd("PROG.LIB", {"MAIN.OBJ", "SOLVE.OBJ", "SOLVE.OBJ", "F.OBJ"});
+    box.write("LIB.CMD", old_list);
+    box.run({only, "PROG.FOR"});
+    EXPECT_EQ(read_file(box.path("LIB.CMD")), old_list) << only;
+  }
 }
 
 TEST(Only, ANameThatMatchedNothingLeavesTheSplitIncomplete) {
@@ -44,7 +53,6 @@ TEST(Only, ANameThatMatchedNothingLeavesTheSplitIncomplete) {
   EXPECT_EQ(r.out, transcript({{"F.FOR", 4}}, 12));
   EXPECT_EQ(r.err, "unitsplit: no unit named NOPE\nunitsplit: no unit named MAINPROGRAM\n");
   EXPECT_EQ(read_file(box.path("F.FOR")), dos(kFunc));
-  EXPECT_EQ(read_file(box.path("LIB.CMD")), lib_cmd("PROG.LIB", {"F.OBJ"}));
 }
 
 // A dry run shows exactly what the real run would, and leaves the directory
@@ -194,7 +202,7 @@ TEST(Options, CommandLines) {
     for (const std::string& arg : c.args) line += arg + " ";
     EXPECT_EQ(r.exit_status, c.status) << line;
     EXPECT_EQ(r.err, c.err) << line;
-    EXPECT_EQ(box.files().count("LIB.CMD") == 1, c.split) << line;
+    EXPECT_EQ(box.files().size() > before.size(), c.split) << line;
     if (c.status == 2) {
       EXPECT_EQ(r.out, "") << line;
       EXPECT_EQ(box.files(), before) << line;

@@ -149,6 +149,7 @@ RunEnd split_lines(Files& files, Splitter& splitter) {
 
 RunEnd split(RunParts& run, const Options& options, UnitSelection& selection) {
   if (options.directory != nullptr) run.files.open_output_directory(options.directory);
+  if (!options.only.empty()) run.response.leave_alone();
   const bool modern = options.modern;
   const std::optional<SourceName> name =
       start_run(options.file, modern ? LineRule::Whole : LineRule::Cards, run.console, run.files, run.response);

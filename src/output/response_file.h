@@ -37,8 +37,14 @@ class ResponseFile {
   ResponseFile(const ResponseFile&) = delete;
   ResponseFile& operator=(const ResponseFile&) = delete;
 
+  // A run that writes only some of the units (--only) leaves LIB.CMD exactly
+  // as it was: a partial list would lose the entries of the others. Every
+  // step below then does nothing.
+  void leave_alone() { left_alone_ = true; }
   // Opens LIB.CMD to be replaced by this run's text.
-  void open() { files_.replace(file_, kResponseFileName); }
+  void open() {
+    if (!left_alone_) files_.replace(file_, kResponseFileName);
+  }
   // The library's name, whole and blank-filled to 40, and the answer that
   // creates the library.
   void begin(const LibraryName& library_name);
@@ -50,6 +56,7 @@ class ResponseFile {
  private:
   Files& files_;
   OutputFile file_;
+  bool left_alone_ = false;
 };
 
 }  // namespace unitsplit
