@@ -193,7 +193,7 @@ void check_run(std::string_view source) {
   ChunkedReads fs(console.fs, kChunks[source.size() % 8]);
   int status = run_unitsplit(2, argv, fs, console.descriptors);
   std::string out = console.output();
-  std::string err = console.error_output();
+  std::string err = without_hints(console.error_output());
 
   // The console: progress lines, then the ending.
   std::vector<std::string> shown = crlf_records(out, "the console is CR LF records");

@@ -26,7 +26,7 @@ TEST(Only, WritesTheNamedUnitsAndReadsTheRest) {
   box.write("PROG.FOR", source());
   RunResult r = box.run({"--only=Solve", "PROG.FOR"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "");  // a second unit of a name is no mistake to tell
   EXPECT_EQ(r.out, transcript({{"SOLVE.FOR", 3}, {"SOLVE.001", 2}}, 12));
   // LIB.CMD lists the units of a whole split: a partial one leaves it be.
   EXPECT_EQ(box.files(), (Files{{"PROG.FOR", source()}, {"SOLVE.FOR", dos(kSolve1)}, {"SOLVE.001", dos(kSolve2)}}));

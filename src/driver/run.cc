@@ -12,6 +12,7 @@
 #include "analysis/card_rules.h"
 #include "analysis/modern_rules.h"
 #include "analysis/source_form.h"
+#include "driver/hints.h"
 #include "driver/options.h"
 #include "driver/run_end.h"
 #include "driver/splitter.h"
@@ -147,9 +148,10 @@ RunEnd split_lines(Files& files, Splitter& splitter) {
   }
 }
 
-RunEnd split(RunParts& run, const Options& options, UnitSelection& selection) {
+RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, SplitFindings& findings) {
   if (options.directory != nullptr) run.files.open_output_directory(options.directory);
   if (!options.only.empty()) run.response.leave_alone();
+  if (options.replace) run.units.replace_old_files();
   const bool modern = options.modern;
   const std::optional<SourceName> name =
       start_run(options.file, modern ? LineRule::Whole : LineRule::Cards, run.console, run.files, run.response);
@@ -157,7 +159,9 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection) {
   ChosenRules rules(options, name->view());
   Splitter splitter(run.console, run.units, run.response, run.held, rules.get());
   splitter.select(&selection);
-  return split_lines(run.files, splitter);
+  const RunEnd end = split_lines(run.files, splitter);
+  findings = splitter.findings();
+  return end;
 }
 
 // Text the reading rule dropped is told, not lost without a word: the split
@@ -176,21 +180,33 @@ bool report_unmatched(Console& console, const UnitSelection& selection) {
 
 // How the run ended, told on the console and the error output, with every
 // file closed; and the exit status that says it.
-ExitStatus end_run(RunParts& run, RunEnd end, const UnitSelection& selection) {
+ExitStatus end_run(RunParts& run, RunEnd end, const Options& options, const UnitSelection& selection,
+                   const SplitFindings& findings) {
   if (end == RunEnd::Interrupted) {
     report_interrupt(run.console, run.files, pending_signal());
     return exit_status(end);
   }
   stop_run(run.console, run.files, stop_text(end));
-  if (end != RunEnd::EndOfInput) return exit_status(end);
+  if (end == RunEnd::BlankName) return exit_status(end);
+  const HintContext hints{run.files.source().name().view(), options.modern, options.replace, end};
+  if (end != RunEnd::EndOfInput) {
+    give_hints(run.console, hints, findings);
+    return exit_status(end);
+  }
   warn_of_lines_cut(run.console, run.files.source());
-  return report_unmatched(run.console, selection) ? ExitStatus::Split : ExitStatus::Incomplete;
+  const bool all_found = report_unmatched(run.console, selection);
+  give_hints(run.console, hints, findings);
+  return all_found ? ExitStatus::Split : ExitStatus::Incomplete;
 }
 
 ExitStatus run_split(FileSystem& fs, ConsoleDescriptors descriptors, const Options& options) {
   auto run = std::make_unique<RunParts>(fs, descriptors);
   UnitSelection selection(options.only);
-  return guarded(run->console, run->files, [&] { return end_run(*run, split(*run, options, selection), selection); });
+  SplitFindings findings;
+  return guarded(run->console, run->files, [&] {
+    const RunEnd end = split(*run, options, selection, findings);
+    return end_run(*run, end, options, selection, findings);
+  });
 }
 
 ExitStatus run_with(FileSystem& fs, ConsoleDescriptors console, const CommandLine& line) {

@@ -34,13 +34,17 @@ std::optional<RunEnd> Splitter::take_line(std::string_view text) {
 }
 
 RunEnd Splitter::finish() {
-  if (state_ == SplitState::UnitOpen) console_.show(msg_unit_lines(counters_.unit_lines));
+  if (state_ == SplitState::UnitOpen) {
+    console_.show(msg_unit_lines(counters_.unit_lines));
+    findings_.last_unit_unended = true;
+  }
   console_.show(msg_summary(counters_.lines_read, counters_.units_written));
   response_.finish();
   return RunEnd::EndOfInput;
 }
 
 std::optional<RunEnd> Splitter::start_unit(std::string_view name) {
+  findings_.units_found += 1;
   if (selection_ != nullptr && !selection_->wants(name)) {
     // Not asked for: the unit and the lines that lead it are read and go
     // nowhere, and it is neither numbered nor listed.
@@ -50,9 +54,11 @@ std::optional<RunEnd> Splitter::start_unit(std::string_view name) {
   }
   const std::optional<UnitFileName> file_name = units_.open(rules_, name);
   if (!file_name) {
+    findings_.conflicting = make_whole_name(name);
     console_.show(msg_too_many_conflicts(name));
     return RunEnd::TooManyConflicts;
   }
+  note_file(name, *file_name);
   state_ = SplitState::UnitOpen;
   counters_.units_written += 1;
   console_.show(msg_writing(counters_.units_written, file_name->view()));
@@ -60,6 +66,14 @@ std::optional<RunEnd> Splitter::start_unit(std::string_view name) {
   held_.write_to(units_.file());
   response_.add_object(object_file_name(name).view());
   return std::nullopt;
+}
+
+void Splitter::note_file(std::string_view name, const UnitFileName& file_name) {
+  findings_.last_unit = make_whole_name(name);
+  findings_.last_file = file_name;
+  if (!units_.displaced()) return;
+  if (findings_.units_numbered == 0) findings_.first_numbered = file_name;
+  findings_.units_numbered += 1;
 }
 
 void Splitter::end_unit() {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "analysis/split_rules.h"
+#include "driver/hints.h"
 #include "driver/run_end.h"
 #include "driver/unit_selection.h"
 #include "output/response_file.h"
@@ -51,10 +52,14 @@ class Splitter {
   SplitState state() const { return state_; }
   std::int64_t held_count() const { return held_.held_count(); }
   const RunCounters& counters() const { return counters_; }
+  // What the hints at the end of the run are about.
+  const SplitFindings& findings() const { return findings_; }
 
  private:
   std::optional<RunEnd> start_unit(std::string_view name);
   void end_unit();
+  // The file a unit went to, for the hints.
+  void note_file(std::string_view name, const UnitFileName& file_name);
 
   Console& console_;
   UnitFiles& units_;
@@ -64,6 +69,7 @@ class Splitter {
   UnitSelection* selection_ = nullptr;
   SplitState state_ = SplitState::Collecting;
   RunCounters counters_;
+  SplitFindings findings_;
 };
 
 }  // namespace unitsplit

@@ -16,13 +16,13 @@ constexpr mode_t kNewFileMode = 0666;  // narrowed by the user's umask
 constexpr std::string_view kDeviceNames[] = {"CON",  "USER", "PRN",  "AUX",  "NUL",  "ERR",
                                              "LINE", "COM1", "LPT1", "LPT2", "LPT3", "LPT4"};
 
+}  // namespace
+
 bool is_device_name(std::string_view name) {
   std::size_t point = name.rfind('.');
   std::string_view base = point == std::string_view::npos ? name : name.substr(0, point);
   return std::find(std::begin(kDeviceNames), std::end(kDeviceNames), base) != std::end(kDeviceNames);
 }
-
-}  // namespace
 
 void Files::open_output_directory(std::string_view path) {
   char name[4096];
@@ -79,6 +79,25 @@ void Files::replace(OutputFile& file, std::string_view field) {
   track(file);
 }
 
+bool Files::may_replace_unit(std::string_view field) {
+  FileName name(field);
+  if (!name.is_plain() || name_held(name.view())) return false;
+  struct stat st {};
+  if (fs_.stat(output_directory_, name.c_str(), &st, false) < 0 || S_ISDIR(st.st_mode)) return false;
+  if (S_ISREG(st.st_mode) && fs_.access(output_directory_, name.c_str(), W_OK) < 0) return false;
+  return !is_source(name);
+}
+
+void Files::replace_unit(OutputFile& file, std::string_view field) {
+  FileName name(field);
+  if (!name.is_plain()) fail(Operation::Open, name.view(), "invalid file name");
+  int fd = fs_.open_replacement(output_directory_, name.c_str());
+  if (fd < 0) fail(Operation::Open, name.view(), -fd);
+  file.attach(&fs_, fd, name, true);
+  file.replace_only_whole();
+  track(file);
+}
+
 bool Files::create(OutputFile& file, std::string_view field) {
   FileName name(field);
   if (!name.is_plain()) fail(Operation::Open, name.view(), "invalid file name");
@@ -115,8 +134,11 @@ void Files::close_all_quietly() {
     if (file == nullptr) continue;
     file->try_flush();
     untrack(*file);
-    // What was written takes its place all the same, however the run ends.
-    if (file->is_replacement()) fs_.commit_replacement(file->fd(), output_directory_, file->name().c_str());
+    // What was written takes its place all the same, however the run ends;
+    // but a unit file replaces an old one only whole.
+    if (file->is_replacement() && !file->replaces_only_whole()) {
+      fs_.commit_replacement(file->fd(), output_directory_, file->name().c_str());
+    }
     fs_.close(file->detach());
   }
   source_.close();

@@ -15,6 +15,10 @@
 
 namespace unitsplit {
 
+// A name whose part before its last point is a device name of the DOS
+// world (CON, PRN, LINE, LPT1, ...): it always counts as taken.
+bool is_device_name(std::string_view name);
+
 class Files {
  public:
   explicit Files(FileSystem& fs) : fs_(fs), source_(fs) {}
@@ -51,6 +55,14 @@ class Files {
   // of that name is replaced, never written through. Refused: a directory, a
   // file this user may not write, and the source itself.
   void replace(OutputFile& file, std::string_view name);
+  // Whether a unit file may take the place of what has this name in the
+  // output directory: a file, a link (never followed), a FIFO; not a
+  // directory, a file this user may not write, nor the source by any of its
+  // names. Never fails.
+  bool may_replace_unit(std::string_view name);
+  // Begins a unit file that replaces the file of its name when it is closed
+  // whole; after a failure the old file stays.
+  void replace_unit(OutputFile& file, std::string_view name);
   // Creates a file that did not exist. False when the name is taken, by a
   // file or a link that may have appeared since the existence test. A name
   // that would leave the output directory is refused.

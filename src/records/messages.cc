@@ -124,6 +124,54 @@ ErrorMessage msg_no_unit_named(std::string_view name) {
   return ErrorBuilder().text("unitsplit: no unit named ").text(name).text("\n").done();
 }
 
+namespace {
+
+ErrorBuilder hint() {
+  ErrorBuilder b;
+  b.text("unitsplit: hint: ");
+  return b;
+}
+
+}  // namespace
+
+ErrorMessage msg_hint_no_unit(std::string_view source_name) {
+  return hint().text("no program unit found in ").text(source_name).text("\n").done();
+}
+
+ErrorMessage msg_hint_no_end(std::string_view unit_name, std::string_view file_name) {
+  ErrorBuilder b = hint();
+  b.text("the last unit");
+  if (!unit_name.empty()) b.text(", ").text(unit_name).text(",");
+  return b.text(" has no END line: ").text(file_name).text(" ends where the source ends\n").done();
+}
+
+ErrorMessage msg_hint_numbered(std::int64_t units, std::string_view first_file, bool remedy) {
+  char count[24];
+  ErrorBuilder b = hint();
+  b.text(decimal(units, count));
+  if (units == 1) {
+    b.text(" unit went to a numbered name (").text(first_file).text(") because its first name was taken");
+  } else {
+    b.text(" units went to numbered names (the first: ").text(first_file).text(") because their first name was taken");
+  }
+  if (remedy) b.text("; to split afresh, use --directory=NEW or --replace");
+  return b.text("\n").done();
+}
+
+ErrorMessage msg_hint_free_form(std::string_view source_name) {
+  return hint()
+      .text(source_name)
+      .text(" is named as free-form source, but the default rules read fixed form; use --modern\n")
+      .done();
+}
+
+ErrorMessage msg_hint_device_name(std::string_view unit_name) {
+  return hint()
+      .text(unit_name)
+      .text(" is a reserved DOS device name, which the default rules never write; --modern writes it\n")
+      .done();
+}
+
 ErrorMessage msg_cannot_write_standard_output(std::string_view reason) {
   return ErrorBuilder().text("unitsplit: cannot write standard output: ").text(reason).text("\n").done();
 }

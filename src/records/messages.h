@@ -53,6 +53,13 @@ ErrorMessage msg_interrupted(std::string_view signal_name);
 ErrorMessage msg_lines_cut(std::int64_t lines, std::int64_t first_line);
 // An --only name that no unit had.
 ErrorMessage msg_no_unit_named(std::string_view name);
+// Hints at the end of a run: what was probably not meant, and what to do.
+ErrorMessage msg_hint_no_unit(std::string_view source_name);
+ErrorMessage msg_hint_no_end(std::string_view unit_name, std::string_view file_name);
+// With `remedy`, how to split afresh.
+ErrorMessage msg_hint_numbered(std::int64_t units, std::string_view first_file, bool remedy);
+ErrorMessage msg_hint_free_form(std::string_view source_name);
+ErrorMessage msg_hint_device_name(std::string_view unit_name);
 // --help or --version could not be written.
 ErrorMessage msg_cannot_write_standard_output(std::string_view reason);
 

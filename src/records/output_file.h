@@ -31,6 +31,10 @@ class OutputFile {
   const FileName& name() const { return name_; }
   bool has_open_line() const { return open_line_; }
   bool is_replacement() const { return replacement_; }
+  // A replacement that takes its place only when the file is closed whole:
+  // when the run fails first, the old file stays as it was.
+  void replace_only_whole() { only_whole_ = true; }
+  bool replaces_only_whole() const { return only_whole_; }
   int fd() const { return fd_; }
   // Bytes the buffer takes before it must be written out.
   std::size_t room() const { return kBufferSize - used_; }
@@ -94,6 +98,7 @@ class OutputFile {
   FileName name_;
   bool open_line_ = false;
   bool replacement_ = false;
+  bool only_whole_ = false;
   std::size_t used_ = 0;
   std::array<char, kBufferSize> buffer_;
 };
