@@ -12,12 +12,14 @@ namespace unitsplit {
 
 namespace {
 
-// The name of the unit whose first statement this line is: the only line of
-// a unit that needs its statement image.
-WholeName name_of_unit(std::string_view text) {
+// The name and role of the unit whose first statement this line is: the
+// only line of a unit that needs its statement image.
+void name_unit_of(std::string_view text, LineVerdict& verdict) {
   const SourceLine line = make_field<kSourceLineWidth>(text);
-  const UnitName name = name_unit(make_statement_image(make_card_image(line)));
-  return make_whole_name(trimmed_view(name));
+  const StatementImage statement = make_statement_image(make_card_image(line));
+  const UnitName name = name_unit(statement);
+  verdict.name = make_whole_name(trimmed_view(name));
+  verdict.role = build_role(statement);
 }
 
 }  // namespace
@@ -34,7 +36,7 @@ LineVerdict CardRules::take_line(std::string_view text) {
     }
   } else if (classify_text(text) == LineClass::Initial) {
     verdict.starts_unit = true;
-    verdict.name = name_of_unit(text);
+    name_unit_of(text, verdict);
     unit_open_ = true;
   }
   return verdict;

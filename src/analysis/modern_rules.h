@@ -20,6 +20,7 @@ class ModernRules final : public SplitRules {
   UnitFileName file_name(std::string_view unit_name, int number) const override {
     return modern_unit_file_name(unit_name, number, form_);
   }
+  void tell_modules(ModuleFacts* facts) override { scanner_.tell_modules(facts); }
 
  private:
   ModernScanner scanner_;

@@ -24,6 +24,7 @@ LineVerdict ModernScanner::take_line(std::string_view line) {
   if (pending_start_) {
     verdict_.starts_unit = true;
     verdict_.name = pending_name_;
+    verdict_.role = pending_role_;
     pending_start_ = false;
   }
   // Preprocessor lines are never statements and break no continuation.
@@ -142,16 +143,20 @@ void ModernScanner::end_statement() {
 // the next line, and one that also ends there is left inside the first.
 void ModernScanner::decide() {
   const Statement s = recognise_statement(text_, form_, nesting_.at_top_level());
+  modules_.take(text_, s);
   const NestingStep step = nesting_.apply(s);
   if (step.unit_started) {
     const bool named = s.role == StatementRole::Header;
     const WholeName name = named ? s.name : make_whole_name("MAIN");
+    const BuildRole role = build_role_of(s);
     if (verdict_.ends_unit) {
       pending_start_ = true;
       pending_name_ = name;
+      pending_role_ = role;
     } else {
       verdict_.starts_unit = true;
       verdict_.name = name;
+      verdict_.role = role;
     }
   }
   if (step.unit_ended) {

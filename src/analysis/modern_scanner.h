@@ -6,6 +6,7 @@
 
 #include "analysis/disabled_lines.h"
 #include "analysis/modern_statement.h"
+#include "analysis/module_statements.h"
 #include "analysis/source_form.h"
 #include "analysis/split_rules.h"
 #include "analysis/unit_nesting.h"
@@ -22,6 +23,9 @@ class ModernScanner {
   // A unit reported started has not ended: at the end of the input it ends
   // with the last line. One still waiting to be reported has no lines.
   bool unit_open() const { return !nesting_.at_top_level() && !pending_start_; }
+
+  // The module statements of the lines taken from now on go to `facts`.
+  void tell_modules(ModuleFacts* facts) { modules_.tell(facts); }
 
  private:
   void take_free_line(std::string_view line);
@@ -43,6 +47,8 @@ class ModernScanner {
   // with the first unit, so this one is reported on the next line.
   bool pending_start_ = false;
   WholeName pending_name_;
+  BuildRole pending_role_ = BuildRole::LibraryMember;
+  ModuleStatements modules_{form_};
 };
 
 }  // namespace unitsplit

@@ -4,6 +4,7 @@
 // decks, the default) and the modern rules (--modern) are the two sets.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "analysis/unit_file_name.h"
@@ -11,12 +12,32 @@
 
 namespace unitsplit {
 
+// What a unit is to a build: a main program is linked into a program of its
+// own; a block data is linked into every program, since no call ever pulls it
+// out of a library; every other unit is a library member.
+enum class BuildRole : std::uint8_t { LibraryMember, MainProgram, BlockData };
+
+// What the statements of a unit say about modules, as the rules find them:
+// the module or submodule it defines and the modules it uses. Names are upper
+// case.
+class ModuleFacts {
+ public:
+  virtual ~ModuleFacts() = default;
+  virtual void defines_module(std::string_view name) = 0;
+  // SUBMODULE (ancestor:parent) name; `parent` is empty when the parent is
+  // the ancestor module itself.
+  virtual void defines_submodule(std::string_view ancestor, std::string_view parent, std::string_view name) = 0;
+  // USE name, not USE, INTRINSIC.
+  virtual void uses_module(std::string_view name) = 0;
+};
+
 struct LineVerdict {
   // The lines taken since the last unit ended, this one included, begin a
   // unit of this name (upper case; "MAIN" for a main program without a
   // PROGRAM statement).
   bool starts_unit = false;
   WholeName name;
+  BuildRole role = BuildRole::LibraryMember;
   // This line is the last of the open unit. Both flags on one line mean a
   // unit that starts and ends there.
   bool ends_unit = false;
@@ -33,6 +54,11 @@ class SplitRules {
 
   // The unit's file: the plain name for number 0, then 1 to 999.
   virtual UnitFileName file_name(std::string_view unit_name, int number) const = 0;
+
+  // From now on the module statements of each line taken are told to
+  // `facts` (null: to nobody) while the line is taken. Rules that know no
+  // modules tell nothing.
+  virtual void tell_modules(ModuleFacts* facts) { (void)facts; }
 };
 
 }  // namespace unitsplit

@@ -116,4 +116,14 @@ UnitName name_unit(const StatementImage& statement) {
   return named(kMain);
 }
 
+BuildRole build_role(const StatementImage& statement) {
+  if (statement.statement_end < kShortestNamed || is_assignment(statement)) return BuildRole::MainProgram;
+  for (const HeaderPattern& row : kHeaderTable) {
+    if (!matches(statement, row)) continue;
+    if (row.prefix == "PROGRAM" || name_column(statement, row) == 0) return BuildRole::MainProgram;
+    return row.prefix == "BLOCKDATA" ? BuildRole::BlockData : BuildRole::LibraryMember;
+  }
+  return BuildRole::MainProgram;
+}
+
 }  // namespace unitsplit

@@ -1,6 +1,7 @@
 // Naming the program unit that an initial line opens.
 #pragma once
 
+#include "analysis/split_rules.h"
 #include "analysis/statement_image.h"
 
 namespace unitsplit {
@@ -11,5 +12,9 @@ constexpr std::size_t kMaxNameLength = 8;
 using UnitName = Field<kMaxNameLength>;
 
 UnitName name_unit(const StatementImage& statement);
+
+// What the unit is to a build, by the same reading of its first statement:
+// a PROGRAM header or no header at all opens a main program.
+BuildRole build_role(const StatementImage& statement);
 
 }  // namespace unitsplit

@@ -4,22 +4,24 @@
 #include <cstddef>
 #include <string_view>
 
+#include "output/makefile.h"
 #include "records/messages.h"
 
 namespace unitsplit {
 
 namespace {
 
-enum class Option { Help, Version, Only, DryRun, Replace, Directory, Modern, FreeForm, FixedForm };
+enum class Option { Help, Version, Only, DryRun, Replace, Directory, Modern, FreeForm, FixedForm, Makefile };
 
 struct OptionName {
   std::string_view name;
   Option option;
   bool takes_value;
-  char letter;  // the short form, or 0
+  char letter;                  // the short form, or 0
+  bool value_optional = false;  // --name or --name=VALUE, never --name VALUE
 };
 
-constexpr std::array<OptionName, 9> kOptions = {{
+constexpr std::array<OptionName, 10> kOptions = {{
     {"help", Option::Help, false, 'h'},
     {"version", Option::Version, false, 'V'},
     {"only", Option::Only, true, 0},
@@ -29,6 +31,7 @@ constexpr std::array<OptionName, 9> kOptions = {{
     {"modern", Option::Modern, false, 0},
     {"free-form", Option::FreeForm, false, 0},
     {"fixed-form", Option::FixedForm, false, 0},
+    {"makefile", Option::Makefile, false, 0, true},
 }};
 
 std::string upper_case(std::string_view text) {
@@ -105,7 +108,7 @@ class Parser {
       return error(UsageProblem::UnknownOption, arg, arg);
     }
     if (equals != std::string_view::npos) {
-      if (!option->takes_value) return error(UsageProblem::TakesNoValue, option->name);
+      if (!option->takes_value && !option->value_optional) return error(UsageProblem::TakesNoValue, option->name);
       return take(*option, word.substr(equals + 1));
     }
     if (!option->takes_value) return take(*option, {});
@@ -162,6 +165,11 @@ class Parser {
       case Option::Modern: o.modern = true; break;
       case Option::FreeForm: o.free_form = true; break;
       case Option::FixedForm: o.fixed_form = true; break;
+      case Option::Makefile:
+        // --makefile= names no file; --makefile alone is the default name.
+        if (value.data() != nullptr && value.empty()) return error(UsageProblem::NoMakefileName);
+        o.makefile = value.data() != nullptr ? value.data() : kDefaultMakefileName;
+        break;
     }
   }
 

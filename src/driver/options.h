@@ -18,7 +18,8 @@ struct Options {
   bool modern = false;
   bool free_form = false;  // with --modern: the form asked for, if any
   bool fixed_form = false;
-  const char* file = nullptr;  // FILE; null: asked for at the prompt
+  const char* makefile = nullptr;  // the build file to write; null: none
+  const char* file = nullptr;      // FILE; null: asked for at the prompt
 };
 
 enum class Request { Run, Help, Version, UsageError };

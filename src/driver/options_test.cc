@@ -54,6 +54,10 @@ TEST(CommandLine, Values) {
   EXPECT_TRUE(line.options.free_form);
   EXPECT_STREQ(line.options.file, "P.F90");
   EXPECT_STREQ(parse({"--directory", "a dir", "X"}).options.directory, "a dir");
+  EXPECT_EQ(parse({"P.FOR"}).options.makefile, nullptr);
+  EXPECT_STREQ(parse({"--makefile", "P.FOR"}).options.makefile, "units.mk");
+  EXPECT_STREQ(parse({"--makefile", "P.FOR"}).options.file, "P.FOR");  // its value only ever follows "="
+  EXPECT_STREQ(parse({"--make=build.mk", "P.FOR"}).options.makefile, "build.mk");
 }
 
 TEST(CommandLine, HelpAndVersion) {
@@ -96,6 +100,8 @@ TEST(CommandLine, UsageErrors) {
       {{"--directory="}, "unitsplit: --directory needs a directory; see 'unitsplit --help'"},
       {{"--dry-run=yes"}, "unitsplit: option '--dry-run' takes no value; see 'unitsplit --help'"},
       {{"--free-form", "P.F90"}, "unitsplit: --free-form goes with --modern; see 'unitsplit --help'"},
+      {{"--makefile="}, "unitsplit: --makefile= needs a file name; see 'unitsplit --help'"},
+      {{"--m"}, "unitsplit: option '--m' is ambiguous; possibilities: '--modern' '--makefile'; see 'unitsplit --help'"},
   };
   for (const Case& c : cases) {
     CommandLine line = parse(c.args);

@@ -18,6 +18,7 @@
 #include "driver/splitter.h"
 #include "driver/start_run.h"
 #include "driver/unit_selection.h"
+#include "output/makefile.h"
 #include "output/response_file.h"
 #include "output/unit_files.h"
 #include "records/dry_run_file_system.h"
@@ -70,6 +71,10 @@ constexpr std::string_view kUsage =
     "                       files NAME.F90 or NAME.FOR, then NAME.001.F90 ...\n"
     "      --free-form, --fixed-form\n"
     "                       with --modern: the form, whatever FILE's name says\n"
+    "      --makefile[=FILE]\n"
+    "                       also write a makefile (units.mk) that builds every\n"
+    "                       unit's object, in module order, the library\n"
+    "                       libBASE.a and one program per main program\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
@@ -80,6 +85,8 @@ constexpr std::string_view kUsage =
     "  unitsplit --replace PROG.FOR         split again after an edit\n"
     "  unitsplit --directory=units PROG.FOR split into units/\n"
     "  unitsplit --modern solver.f90        split a modern free-form source\n"
+    "  unitsplit --makefile PROG.FOR && make -f units.mk -j8\n"
+    "                                       split, then build it all\n"
     "\n"
     "SIGINT, SIGTERM and SIGHUP end the run with every file closed and LIB.CMD\n"
     "in place, then the signal ends the program.\n"
@@ -113,13 +120,19 @@ ExitStatus answer_option(std::string_view text, FileSystem& fs, const ConsoleDes
 // Everything a run works with, set up once: no storage is taken per line.
 struct RunParts {
   RunParts(FileSystem& fs, ConsoleDescriptors descriptors)
-      : console(fs, descriptors), files(fs), units(files), response(files), held(fs, files) {}
+      : console(fs, descriptors),
+        files(fs),
+        units(files),
+        response(files),
+        held(fs, files),
+        makefile(fs, files, console) {}
 
   Console console;
   Files files;
   UnitFiles units;
   ResponseFile response;
   LineBuffer held;
+  Makefile makefile;
 };
 
 // The rules of the run and the reading rule they need: the card rules, or
@@ -136,6 +149,7 @@ struct ChosenRules {
                                                  : form_for_name(source_name);
     rules.emplace<ModernRules>(form);
     line_rule = LineRule::Whole;
+    forms = UnitForms{true, form};
   }
   SplitRules& get() {
     return std::visit([](auto& r) -> SplitRules& { return r; }, rules);
@@ -143,6 +157,7 @@ struct ChosenRules {
 
   std::variant<CardRules, ModernRules> rules;
   LineRule line_rule = LineRule::Cards;
+  UnitForms forms;
 };
 
 // One turn a line: the room check, the read, the line to the splitter. A
@@ -169,6 +184,11 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
   ChosenRules rules(options, name->view());
   Splitter splitter(run.console, run.units, run.response, run.held, rules.get());
   splitter.select(&selection);
+  if (options.makefile != nullptr) {
+    run.makefile.open(options.makefile, name->view(), make_library_name(name->view()), rules.forms);
+    rules.get().tell_modules(&run.makefile);
+    splitter.build_with(&run.makefile);
+  }
   const RunEnd end = split_lines(run.files, splitter);
   findings = splitter.findings();
   return end;
@@ -193,9 +213,11 @@ bool report_unmatched(Console& console, const UnitSelection& selection) {
 ExitStatus end_run(RunParts& run, RunEnd end, const Options& options, const UnitSelection& selection,
                    const SplitFindings& findings) {
   if (end == RunEnd::Interrupted) {
+    run.makefile.finish_quietly();
     report_interrupt(run.console, run.files, pending_signal());
     return exit_status(end);
   }
+  run.makefile.finish();
   stop_run(run.console, run.files, stop_text(end));
   if (end == RunEnd::BlankName) return exit_status(end);
   const HintContext hints{run.files.source().name().view(), options.modern, options.replace, end};
@@ -214,8 +236,14 @@ ExitStatus run_split(FileSystem& fs, ConsoleDescriptors descriptors, const Optio
   UnitSelection selection(options.only);
   SplitFindings findings;
   return guarded(run->console, run->files, [&] {
-    const RunEnd end = split(*run, options, selection, findings);
-    return end_run(*run, end, options, selection, findings);
+    // The makefile lists the units begun so far on every way out.
+    try {
+      const RunEnd end = split(*run, options, selection, findings);
+      return end_run(*run, end, options, selection, findings);
+    } catch (const IoFailure&) {
+      run->makefile.finish_quietly();
+      throw;
+    }
   });
 }
 

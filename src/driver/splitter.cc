@@ -25,7 +25,7 @@ std::optional<RunEnd> Splitter::take_line(std::string_view text) {
     case SplitState::Collecting:
       held_.add(text.substr(0, trimmed_length(text)));
       if (verdict.starts_unit) {
-        if (auto end = start_unit(verdict.name.view())) return end;
+        if (auto end = start_unit(verdict)) return end;
       }
       break;
   }
@@ -35,6 +35,8 @@ std::optional<RunEnd> Splitter::take_line(std::string_view text) {
 
 RunEnd Splitter::finish() {
   if (state_ == SplitState::UnitOpen) {
+    // The source ends the unit: its file is whole as it stands.
+    units_.mark_whole();
     console_.show(msg_unit_lines(counters_.unit_lines));
     findings_.last_unit_unended = true;
   }
@@ -43,12 +45,14 @@ RunEnd Splitter::finish() {
   return RunEnd::EndOfInput;
 }
 
-std::optional<RunEnd> Splitter::start_unit(std::string_view name) {
+std::optional<RunEnd> Splitter::start_unit(const LineVerdict& verdict) {
+  const std::string_view name = verdict.name.view();
   findings_.units_found += 1;
   if (selection_ != nullptr && !selection_->wants(name)) {
     // Not asked for: the unit and the lines that lead it are read and go
     // nowhere, and it is neither numbered nor listed.
     held_.clear();
+    if (makefile_ != nullptr) makefile_->unit_skipped();
     state_ = SplitState::UnitSkipped;
     return std::nullopt;
   }
@@ -65,6 +69,7 @@ std::optional<RunEnd> Splitter::start_unit(std::string_view name) {
   counters_.unit_lines += held_.held_count();
   held_.write_to(units_.file());
   response_.add_object(object_file_name(name).view());
+  if (makefile_ != nullptr) makefile_->unit_started(file_name->view(), verdict.role);
   return std::nullopt;
 }
 
@@ -82,6 +87,7 @@ void Splitter::end_unit() {
     console_.show(msg_unit_lines(counters_.unit_lines));
     counters_.unit_lines = 0;
   }
+  if (makefile_ != nullptr) makefile_->unit_ended();
   state_ = SplitState::Collecting;
 }
 

@@ -11,6 +11,7 @@
 #include "driver/hints.h"
 #include "driver/run_end.h"
 #include "driver/unit_selection.h"
+#include "output/makefile.h"
 #include "output/response_file.h"
 #include "output/unit_files.h"
 #include "records/console.h"
@@ -38,6 +39,8 @@ class Splitter {
 
   // Only the units it wants are written; by default every unit is.
   void select(UnitSelection* selection) { selection_ = selection; }
+  // Each unit written goes into this makefile too; by default there is none.
+  void build_with(Makefile* makefile) { makefile_ = makefile; }
 
   // The room check before each read: with 2000 lines held, the run stops.
   std::optional<RunEnd> check_room();
@@ -56,7 +59,7 @@ class Splitter {
   const SplitFindings& findings() const { return findings_; }
 
  private:
-  std::optional<RunEnd> start_unit(std::string_view name);
+  std::optional<RunEnd> start_unit(const LineVerdict& verdict);
   void end_unit();
   // The file a unit went to, for the hints.
   void note_file(std::string_view name, const UnitFileName& file_name);
@@ -67,6 +70,7 @@ class Splitter {
   LineBuffer& held_;
   SplitRules& rules_;
   UnitSelection* selection_ = nullptr;
+  Makefile* makefile_ = nullptr;
   SplitState state_ = SplitState::Collecting;
   RunCounters counters_;
   SplitFindings findings_;

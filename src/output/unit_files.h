@@ -49,7 +49,13 @@ class UnitFiles {
   }
   // The open unit file, for held lines that are records already.
   OutputFile& file() { return file_; }
-  void close() { files_.close(file_); }
+  // The open unit file is whole: a replacement takes the old file's place
+  // when it is closed, also by the end of the run.
+  void mark_whole() { file_.mark_whole(); }
+  void close() {
+    file_.mark_whole();
+    files_.close(file_);
+  }
 
  private:
   bool name_held(std::string_view file_name) const;

@@ -48,6 +48,11 @@ ssize_t RealFileSystem::write(int fd, const void* buffer, std::size_t size) {
 }
 
 int RealFileSystem::close(int fd) {
+  // A hidden replacement that was never committed goes with its descriptor.
+  if (Hidden* h = hidden(fd)) {
+    ::unlinkat(at(h->directory), h->name, 0);
+    h->fd = -1;
+  }
   // A close interrupted by a signal has still released the descriptor on
   // Linux; calling it again could close a descriptor opened meanwhile.
   if (::close(fd) == 0 || errno == EINTR) return 0;
@@ -75,22 +80,37 @@ int RealFileSystem::open_replacement(int directory, const char* name) {
   return open_hidden(directory, name);
 }
 
+RealFileSystem::Hidden* RealFileSystem::hidden(int fd) {
+  for (Hidden& h : hidden_) {
+    if (fd >= 0 && h.fd == fd) return &h;
+  }
+  return nullptr;
+}
+
 int RealFileSystem::open_hidden(int directory, const char* name) {
+  Hidden* slot = nullptr;
+  for (Hidden& h : hidden_) {
+    if (h.fd < 0 && slot == nullptr) slot = &h;
+  }
+  if (slot == nullptr) return -EMFILE;
   for (int attempt = 0;; ++attempt) {
-    hidden_name(hidden_name_, sizeof hidden_name_, name, attempt);
-    int fd = open(directory, hidden_name_, O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
+    hidden_name(slot->name, sizeof slot->name, name, attempt);
+    int fd = open(directory, slot->name, O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
     if (fd == -EEXIST && attempt < 100) continue;
-    hidden_fd_ = fd;
+    if (fd >= 0) {
+      slot->fd = fd;
+      slot->directory = directory;
+    }
     return fd;
   }
 }
 
 int RealFileSystem::commit_replacement(int fd, int directory, const char* name) {
   const int dir = at(directory);
-  if (fd == hidden_fd_) {
-    hidden_fd_ = -1;
-    int rc = retry([&] { return ::renameat(dir, hidden_name_, dir, name); });
-    if (rc < 0) ::unlinkat(dir, hidden_name_, 0);
+  if (Hidden* h = hidden(fd)) {
+    h->fd = -1;
+    int rc = retry([&] { return ::renameat(dir, h->name, dir, name); });
+    if (rc < 0) ::unlinkat(dir, h->name, 0);
     return rc;
   }
   // An unnamed file gets a hidden name first, which the rename then moves

@@ -39,6 +39,7 @@ class FileSystem {
   virtual int open_replacement(int directory, const char* name) = 0;
   // Gives the replacement the name, in place of whatever had it: a file, a
   // link (never followed), a FIFO or a device. The descriptor stays open.
+  // Closing a replacement that was never committed leaves nothing behind.
   virtual int commit_replacement(int fd, int directory, const char* name) = 0;
 
   // A file that never has a name, for the run's own scratch data, in the
@@ -81,15 +82,22 @@ class RealFileSystem : public FileSystem {
   void refuse_unnamed_files() { unnamed_files_ = false; }
 
  private:
+  // Where the file system has no unnamed files, a replacement has a hidden
+  // name of its own until it is committed; a few may be open at once.
+  struct Hidden {
+    int fd = -1;
+    int directory = kWorkingDirectory;
+    char name[64] = {};
+  };
+  static constexpr int kMaxHidden = 4;
+
   int at(int directory) const { return directory == kWorkingDirectory ? directory_ : directory; }
   int open_hidden(int directory, const char* name);
+  Hidden* hidden(int fd);
 
   int directory_;
   bool unnamed_files_ = true;
-  // Where the file system has no unnamed files, the replacement has a
-  // hidden name of its own until it is committed.
-  int hidden_fd_ = -1;
-  char hidden_name_[64] = {};
+  Hidden hidden_[kMaxHidden];
 };
 
 }  // namespace unitsplit

@@ -73,6 +73,7 @@ void Files::replace(OutputFile& file, std::string_view field) {
   FileName name(field);
   if (name.has_nul()) fail(Operation::Open, name.view(), "invalid file name");
   check_replaceable(name);
+  if (is_open_name(name.view())) fail(Operation::Open, name.view(), "this run writes it already");
   int fd = fs_.open_replacement(output_directory_, name.c_str());
   if (fd < 0) fail(Operation::Open, name.view(), -fd);
   file.attach(&fs_, fd, name, true);
@@ -94,7 +95,7 @@ void Files::replace_unit(OutputFile& file, std::string_view field) {
   int fd = fs_.open_replacement(output_directory_, name.c_str());
   if (fd < 0) fail(Operation::Open, name.view(), -fd);
   file.attach(&fs_, fd, name, true);
-  file.replace_only_whole();
+  file.replace_only_when_whole();
   track(file);
 }
 
@@ -113,9 +114,10 @@ bool Files::create(OutputFile& file, std::string_view field) {
 
 void Files::close(OutputFile& file) {
   if (!file.is_open()) return;
-  file.flush();
+  if (file.may_take_its_place() || !file.is_replacement()) file.flush();
   untrack(file);
-  int committed = file.is_replacement() ? fs_.commit_replacement(file.fd(), output_directory_, file.name().c_str()) : 0;
+  int committed =
+      file.may_take_its_place() ? fs_.commit_replacement(file.fd(), output_directory_, file.name().c_str()) : 0;
   int rc = fs_.close(file.detach());
   if (committed < 0) fail(Operation::Close, file.name().view(), -committed);
   if (rc < 0) fail(Operation::Close, file.name().view(), -rc);
@@ -132,13 +134,12 @@ void Files::close_all() {
 void Files::close_all_quietly() {
   for (OutputFile* file : open_files_) {
     if (file == nullptr) continue;
-    file->try_flush();
+    const bool written = file->try_flush() == 0;
     untrack(*file);
     // What was written takes its place all the same, however the run ends;
-    // but a unit file replaces an old one only whole.
-    if (file->is_replacement() && !file->replaces_only_whole()) {
-      fs_.commit_replacement(file->fd(), output_directory_, file->name().c_str());
-    }
+    // but a file that counts only whole takes it only when it is.
+    const bool in_place = file->may_take_its_place() && (written || !file->is_whole_only());
+    if (in_place) fs_.commit_replacement(file->fd(), output_directory_, file->name().c_str());
     fs_.close(file->detach());
   }
   source_.close();

@@ -53,7 +53,8 @@ class Files {
   // Begins a file that replaces the file of its name as a whole when it is
   // closed: until then the old file is untouched, and a link, FIFO or device
   // of that name is replaced, never written through. Refused: a directory, a
-  // file this user may not write, and the source itself.
+  // file this user may not write, the source itself, and a name this run
+  // writes already.
   void replace(OutputFile& file, std::string_view name);
   // Whether a unit file may take the place of what has this name in the
   // output directory: a file, a link (never followed), a FIFO; not a
@@ -63,6 +64,13 @@ class Files {
   // Begins a unit file that replaces the file of its name when it is closed
   // whole; after a failure the old file stays.
   void replace_unit(OutputFile& file, std::string_view name);
+  // The same for a file whose text only counts whole: it takes the place of
+  // the old one only when it was marked whole (OutputFile::mark_whole) and
+  // all of it was written; else the old file stays as it was.
+  void replace_whole(OutputFile& file, std::string_view name) {
+    replace(file, name);
+    file.replace_only_when_whole();
+  }
   // Creates a file that did not exist. False when the name is taken, by a
   // file or a link that may have appeared since the existence test. A name
   // that would leave the output directory is refused.

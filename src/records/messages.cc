@@ -172,6 +172,18 @@ ErrorMessage msg_hint_device_name(std::string_view unit_name) {
       .done();
 }
 
+ErrorMessage msg_left_out_of_makefile(std::string_view makefile, std::string_view unit_file, std::string_view why) {
+  return ErrorBuilder()
+      .text("unitsplit: ")
+      .text(makefile)
+      .text(" leaves out ")
+      .text(unit_file)
+      .text(": ")
+      .text(why)
+      .text("\n")
+      .done();
+}
+
 ErrorMessage msg_cannot_write_standard_output(std::string_view reason) {
   return ErrorBuilder().text("unitsplit: cannot write standard output: ").text(reason).text("\n").done();
 }
@@ -190,6 +202,7 @@ ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject, std
     case UsageProblem::NeedsValue: b.text("option '--").text(subject).text("' needs a value"); break;
     case UsageProblem::NoUnitName: b.text("--only needs a unit name"); break;
     case UsageProblem::NoDirectory: b.text("--directory needs a directory"); break;
+    case UsageProblem::NoMakefileName: b.text("--makefile= needs a file name"); break;
     case UsageProblem::NeedsModern: b.text("--").text(subject).text(" goes with --modern"); break;
     case UsageProblem::ExtraOperand: b.text("extra operand '").text(subject).text("': one FILE is split a run"); break;
     case UsageProblem::GivenTwice: b.text("option '--").text(subject).text("' is given twice"); break;

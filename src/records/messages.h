@@ -60,6 +60,8 @@ ErrorMessage msg_hint_no_end(std::string_view unit_name, std::string_view file_n
 ErrorMessage msg_hint_numbered(std::int64_t units, std::string_view first_file, bool remedy);
 ErrorMessage msg_hint_free_form(std::string_view source_name);
 ErrorMessage msg_hint_device_name(std::string_view unit_name);
+// A unit file the makefile leaves out, and why.
+ErrorMessage msg_left_out_of_makefile(std::string_view makefile, std::string_view unit_file, std::string_view why);
 // --help or --version could not be written.
 ErrorMessage msg_cannot_write_standard_output(std::string_view reason);
 
@@ -74,6 +76,7 @@ enum class UsageProblem {
   ExtraOperand,     // subject: the second operand
   GivenTwice,       // subject: the option's name
   Contradict,       // subject and detail: the names of the two options
+  NoMakefileName,   // --makefile= with nothing after it
 };
 ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject, std::string_view detail = {});
 

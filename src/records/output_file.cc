@@ -12,7 +12,8 @@ void OutputFile::attach(FileSystem* fs, int fd, const FileName& name, bool repla
   fd_ = fd;
   name_ = name;
   replacement_ = replacement;
-  only_whole_ = false;
+  whole_only_ = false;
+  whole_ = false;
   open_line_ = false;
   used_ = 0;
 }

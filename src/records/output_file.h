@@ -31,10 +31,12 @@ class OutputFile {
   const FileName& name() const { return name_; }
   bool has_open_line() const { return open_line_; }
   bool is_replacement() const { return replacement_; }
-  // A replacement that takes its place only when the file is closed whole:
-  // when the run fails first, the old file stays as it was.
-  void replace_only_whole() { only_whole_ = true; }
-  bool replaces_only_whole() const { return only_whole_; }
+  // A replacement that takes its place only once it is whole: until
+  // mark_whole(), closing it keeps the old file.
+  void replace_only_when_whole() { whole_only_ = true; }
+  void mark_whole() { whole_ = true; }
+  bool is_whole_only() const { return whole_only_; }
+  bool may_take_its_place() const { return replacement_ && (!whole_only_ || whole_); }
   int fd() const { return fd_; }
   // Bytes the buffer takes before it must be written out.
   std::size_t room() const { return kBufferSize - used_; }
@@ -98,7 +100,8 @@ class OutputFile {
   FileName name_;
   bool open_line_ = false;
   bool replacement_ = false;
-  bool only_whole_ = false;
+  bool whole_only_ = false;
+  bool whole_ = false;
   std::size_t used_ = 0;
   std::array<char, kBufferSize> buffer_;
 };

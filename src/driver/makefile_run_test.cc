@@ -1,0 +1,121 @@
+// Whole runs with --makefile, in-process through the fault-injecting file
+// system: the makefile is put in place whole on every way out, or the old
+// one stays.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+#include "testing/test_console.h"
+#include "testing/test_file_system.h"
+
+namespace unitsplit {
+namespace {
+
+const std::string kSource =
+    "      PROGRAM P\n"
+    "      END\n"
+    "      SUBROUTINE S(X)\n"
+    "      END\n";
+
+int run_with(TestConsole& console, std::vector<const char*> args) {
+  args.insert(args.begin(), "unitsplit");
+  return run_unitsplit(static_cast<int>(args.size()), args.data(), console.fs, console.descriptors);
+}
+
+bool lists(const std::string& makefile, const std::string& object) {
+  return makefile.find("\nobjects $(LIBRARY): " + object + "\n") != std::string::npos ||
+         makefile.find("\nobjects: " + object + "\n") != std::string::npos;
+}
+
+TEST(MakefileRun, WrittenWholeOrTheOldOneStays) {
+  struct Case {
+    const char* what;
+    Call call;
+    const char* name;
+    int error;
+    bool replaced;  // units.mk is the new one
+  } cases[] = {
+      {"the makefile's disk is full", Call::Write, "units.mk", ENOSPC, false},
+      {"it cannot take its place", Call::Commit, "units.mk", EIO, false},
+      {"a unit file cannot be written", Call::Write, "S.FOR", ENOSPC, true},
+      {"LIB.CMD cannot be written", Call::Write, "LIB.CMD", EIO, true},
+  };
+  for (const Case& c : cases) {
+    TestConsole console;
+    console.work.write_file("PROG.FOR", kSource);
+    console.work.write_file("units.mk", "old");
+    console.fs.fail(c.call, c.name, c.error);
+    EXPECT_EQ(run_with(console, {"--makefile", "PROG.FOR"}), 1) << c.what;
+    const std::string makefile = console.work.read_file("units.mk");
+    if (!c.replaced) {
+      EXPECT_EQ(makefile, "old") << c.what;
+      EXPECT_NE(
+          console.error_output().find("cannot " + std::string(c.call == Call::Write ? "write" : "close") + " units.mk"),
+          std::string::npos)
+          << c.what << console.error_output();
+      continue;
+    }
+    // The units begun before the failure are in it, whole.
+    EXPECT_TRUE(lists(makefile, "P.o") && lists(makefile, "S.o")) << c.what << makefile;
+    EXPECT_TRUE(makefile.ends_with(".PHONY: all objects programs clean\n")) << c.what;
+  }
+}
+
+TEST(MakefileRun, WhatItRefuses) {
+  struct Case {
+    const char* option;
+    const char* report;
+  } cases[] = {
+      {"--makefile=PROG.FOR", "unitsplit: cannot open PROG.FOR: it is the source file\n"},
+      {"--makefile=LIB.CMD", "unitsplit: cannot open LIB.CMD: this run writes it already\n"},
+      {"--makefile=DIR", "unitsplit: cannot open DIR: Is a directory\n"},
+  };
+  for (const Case& c : cases) {
+    TestConsole console;
+    console.work.write_file("PROG.FOR", kSource);
+    ASSERT_EQ(::mkdirat(console.work.fd(), "DIR", 0755), 0);
+    EXPECT_EQ(run_with(console, {c.option, "PROG.FOR"}), 1) << c.option;
+    EXPECT_TRUE(console.error_output().ends_with(c.report)) << console.error_output();
+    EXPECT_FALSE(console.work.exists("P.FOR")) << c.option;  // refused before anything is written
+    EXPECT_EQ(console.work.read_file("PROG.FOR"), kSource);
+  }
+}
+
+TEST(MakefileRun, OnlyTheUnitsWrittenAndNothingInADryRun) {
+  TestConsole console;
+  console.work.write_file("PROG.FOR", kSource);
+  EXPECT_EQ(run_with(console, {"--makefile=build.mk", "--only=s", "PROG.FOR"}), 0);
+  const std::string makefile = console.work.read_file("build.mk");
+  EXPECT_TRUE(lists(makefile, "S.o"));
+  EXPECT_EQ(makefile.find("P.o"), std::string::npos);
+  EXPECT_NE(makefile.find("PROGRAMS =\n"), std::string::npos);
+
+  TestConsole dry;
+  dry.work.write_file("PROG.FOR", kSource);
+  EXPECT_EQ(run_with(dry, {"--makefile", "--dry-run", "PROG.FOR"}), 0);
+  EXPECT_EQ(dry.work.names(), (std::vector<std::string>{"PROG.FOR"}));
+}
+
+// Where the file system has no unnamed files, LIB.CMD and the makefile each
+// have a hidden name of their own until they take their places, and a
+// makefile that does not take its place leaves no hidden file behind.
+TEST(MakefileRun, WithoutUnnamedFilesEachReplacementKeepsItsOwnHiddenName) {
+  for (bool fails : {false, true}) {
+    TestConsole console;
+    console.fs.real().refuse_unnamed_files();
+    console.work.write_file("PROG.FOR", kSource);
+    if (fails) console.fs.limit_space("units.mk", 100);
+    EXPECT_EQ(run_with(console, {"--makefile", "PROG.FOR"}), fails ? 1 : 0);
+    std::vector<std::string> names = {"LIB.CMD", "P.FOR", "PROG.FOR", "S.FOR"};
+    if (!fails) names.push_back("units.mk");
+    EXPECT_EQ(console.work.names(), names);
+    EXPECT_TRUE(console.work.read_file("LIB.CMD").starts_with("PROG.LIB"));
+  }
+}
+
+}  // namespace
+}  // namespace unitsplit

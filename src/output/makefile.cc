@@ -1,0 +1,115 @@
+#include "output/makefile.h"
+
+#include <algorithm>
+
+#include "output/unit_entries.h"
+#include "records/failure.h"
+#include "records/messages.h"
+
+namespace unitsplit {
+
+namespace {
+
+// The entries of a few thousand units fit; past that they spill.
+constexpr std::size_t kArenaSize = 256 * 1024;
+
+}  // namespace
+
+Makefile::Makefile(FileSystem& fs, Files& files, Console& console)
+    : files_(files), console_(console), units_(fs, files, kArenaSize) {}
+
+void Makefile::open(std::string_view name, std::string_view source_name, const LibraryName& library, UnitForms forms) {
+  files_.replace_whole(file_, name);
+  const std::size_t n = source_name.copy(source_.data(), source_.size());
+  header_.source = std::string_view(source_.data(), n);
+  header_.library = library_file_name(library.view());
+  header_.forms = forms;
+}
+
+void Makefile::keep(char tag, std::string_view a, std::string_view b, std::string_view c) {
+  if (!file_.is_open() || state_ == State::Dropped) return;
+  char entry[2 + kMaxEntryBytes];
+  std::size_t length = 0;
+  for (std::string_view part : {a, b, c}) {
+    if (part.data() == nullptr) continue;
+    if (length > 0) entry[2 + length++] = ' ';
+    length += part.copy(entry + 2 + length, kMaxEntryBytes - length);
+  }
+  entry[0] = tag;
+  entry[1] = static_cast<char>(length);
+  const std::string_view bytes(entry, 2 + length);
+  if (state_ == State::Open) {
+    units_.append(bytes);
+    return;
+  }
+  // Held lines hardly ever hold statements: more than fit are not kept.
+  if (bytes.size() > pending_.size() - pending_used_) return;
+  pending_used_ += bytes.copy(pending_.data() + pending_used_, bytes.size());
+}
+
+void Makefile::unit_started(std::string_view unit_file, BuildRole role) {
+  if (!file_.is_open()) return;
+  const std::string_view why = why_not_buildable(unit_file, role);
+  if (!why.empty()) {
+    console_.write_error(msg_left_out_of_makefile(file_.name().view(), unit_file, why).view());
+    unit_skipped();
+    return;
+  }
+  const char letter = role_letter(role);
+  state_ = State::Open;
+  keep(static_cast<char>(EntryTag::Unit), std::string_view(&letter, 1), unit_file);
+  units_.append(std::string_view(pending_.data(), pending_used_));
+  pending_used_ = 0;
+  header_.objects += 1;
+  if (role == BuildRole::MainProgram) header_.programs += 1;
+  if (role != BuildRole::MainProgram) header_.members += 1;
+}
+
+void Makefile::unit_skipped() {
+  state_ = State::Dropped;
+  pending_used_ = 0;
+  uses_count_ = 0;
+}
+
+void Makefile::unit_ended() {
+  state_ = State::Held;
+  pending_used_ = 0;
+  uses_count_ = 0;
+}
+
+void Makefile::defines_module(std::string_view name) { keep(static_cast<char>(EntryTag::Module), name); }
+
+void Makefile::defines_submodule(std::string_view ancestor, std::string_view parent, std::string_view name) {
+  keep(static_cast<char>(EntryTag::Submodule), ancestor, parent, name);
+}
+
+void Makefile::uses_module(std::string_view name) {
+  if (used_already(name)) return;
+  keep(static_cast<char>(EntryTag::Uses), name);
+}
+
+// The same module used again, as in each procedure of a unit, adds nothing.
+bool Makefile::used_already(std::string_view name) {
+  const auto end = uses_.begin() + static_cast<std::ptrdiff_t>(uses_count_);
+  if (std::any_of(uses_.begin(), end, [name](const WholeName& n) { return n.view() == name; })) return true;
+  if (uses_count_ < uses_.size()) uses_[uses_count_++] = make_whole_name(name);
+  return false;
+}
+
+void Makefile::finish() {
+  if (!file_.is_open() || finished_) return;
+  finished_ = true;
+  write_makefile_text(file_, file_.name().view(), units_, header_);
+  file_.mark_whole();
+  files_.close(file_);
+}
+
+void Makefile::finish_quietly() {
+  try {
+    finish();
+  } catch (const IoFailure&) {
+    // The old makefile stays: the way out closes this one without a word.
+  }
+}
+
+}  // namespace unitsplit

@@ -1,0 +1,83 @@
+// The makefile (--makefile): how to build the units this run writes, their
+// library and their programs, with every make, also in parallel. What it
+// needs of each unit is kept while the run goes on, in the same memory
+// however many units there are; the text is written when the run ends,
+// however it ends, and replaces the old makefile only when it is whole.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "analysis/source_form.h"
+#include "analysis/split_rules.h"
+#include "analysis/whole_name.h"
+#include "output/make_names.h"
+#include "output/makefile_text.h"
+#include "output/response_file.h"
+#include "records/console.h"
+#include "records/files.h"
+#include "records/output_file.h"
+#include "records/spill_store.h"
+
+namespace unitsplit {
+
+inline constexpr const char* kDefaultMakefileName = "units.mk";
+
+class Makefile final : public ModuleFacts {
+ public:
+  Makefile(FileSystem& fs, Files& files, Console& console);
+  Makefile(const Makefile&) = delete;
+  Makefile& operator=(const Makefile&) = delete;
+
+  // Opens the makefile to be replaced (refused as Files::replace refuses),
+  // for the units of a source read so and its library.
+  void open(std::string_view name, std::string_view source_name, const LibraryName& library, UnitForms forms);
+
+  // What the splitter does with the lines, so that the module statements
+  // told while a line is taken go with the unit file that gets the line.
+  // A unit file was begun; the lines held before it are in it.
+  void unit_started(std::string_view unit_file, BuildRole role);
+  // The unit the held lines lead is not written: they go nowhere.
+  void unit_skipped();
+  // The open or skipped unit ended; lines are held again.
+  void unit_ended();
+
+  void defines_module(std::string_view name) override;
+  void defines_submodule(std::string_view ancestor, std::string_view parent, std::string_view name) override;
+  void uses_module(std::string_view name) override;
+
+  // Writes the makefile for the units begun so far and puts it in place;
+  // a failure ends the run as any failure does, with the old one kept.
+  void finish();
+  // The same on the way out after a failure: the makefile is put in place
+  // when it can be written whole, and nothing is reported.
+  void finish_quietly();
+
+ private:
+  enum class State { Held, Open, Dropped };
+  static constexpr std::size_t kPendingSize = 4096;
+  static constexpr std::size_t kRememberedUses = 16;
+
+  void keep(char tag, std::string_view a, std::string_view b = {}, std::string_view c = {});
+  bool used_already(std::string_view name);
+  void write_text();
+
+  Files& files_;
+  Console& console_;
+  OutputFile file_;
+  SpillStore units_;
+  State state_ = State::Held;
+  // Facts of held lines, for the unit they lead.
+  std::array<char, kPendingSize> pending_{};
+  std::size_t pending_used_ = 0;
+  // The modules the open unit uses, the first few, so each is kept once.
+  std::array<WholeName, kRememberedUses> uses_{};
+  std::size_t uses_count_ = 0;
+  bool finished_ = false;  // written once: a second try could only repeat text
+  MakefileHeader header_;
+  std::array<char, 64> source_{};  // what header_.source views
+};
+
+}  // namespace unitsplit

@@ -1,0 +1,270 @@
+#include "output/makefile_text.h"
+
+#include "output/unit_entries.h"
+
+namespace unitsplit {
+
+namespace {
+
+constexpr std::size_t kLineWidth = 78;
+
+struct UnitView {
+  BuildRole role;
+  std::string_view file;
+};
+
+UnitView unit_of(const Entry& entry) {
+  const std::string_view b = entry.bytes;
+  return {role_of_letter(b.empty() ? 'L' : b[0]), b.size() > 2 ? b.substr(2) : std::string_view()};
+}
+
+struct SubmoduleView {
+  std::string_view ancestor, parent, name;
+};
+
+SubmoduleView submodule_of(const Entry& entry) {
+  std::string_view b = entry.bytes;
+  SubmoduleView v;
+  const std::size_t first = b.find(' ');
+  v.ancestor = b.substr(0, first);
+  b = first == std::string_view::npos ? std::string_view() : b.substr(first + 1);
+  const std::size_t second = b.find(' ');
+  v.parent = b.substr(0, second);
+  v.name = second == std::string_view::npos ? std::string_view() : b.substr(second + 1);
+  return v;
+}
+
+class Writer {
+ public:
+  Writer(OutputFile& file, SpillStore& units, const MakefileHeader& header) : f_(file), units_(units), h_(header) {}
+
+  void header(std::string_view name);
+  void module_macros();
+  void unit_rules();
+  void lists();
+  void library_and_clean();
+
+ private:
+  void put(std::string_view text) { f_.write_bytes(text); }
+  // Text of outside origin in a comment: nothing in it may end the comment
+  // or run it on into the next line.
+  void put_comment_text(std::string_view text);
+  void begin_unit(const UnitView& unit);
+  void end_unit();
+  void list(std::string_view macro, bool (*wanted)(BuildRole), bool programs, bool in_parts);
+  // The macro of the k-th part (from 1) of a list: OBJECTS, OBJECTS_2, ...
+  void put_part(std::string_view macro, std::int64_t part);
+  std::int64_t parts(std::int64_t count) const {
+    return count == 0 ? 1 : (count + kNamesPerCommand - 1) / kNamesPerCommand;
+  }
+
+  OutputFile& f_;
+  SpillStore& units_;
+  const MakefileHeader& h_;
+  bool unit_open_ = false;
+  BuildRole role_ = BuildRole::LibraryMember;
+  BuildName file_{};  // the unit file's name, kept past the entry it came in
+  BuildName object_{};
+};
+
+void Writer::put_comment_text(std::string_view text) {
+  for (char c : text) put(c >= ' ' && c <= '~' && c != '\\' ? std::string_view(&c, 1) : std::string_view("?"));
+}
+
+void Writer::header(std::string_view name) {
+  put("# Made by unitsplit from ");
+  put_comment_text(h_.source);
+  put(": the rules that build its units,\n# their library and their programs. Run \"make -f ");
+  put_comment_text(name);
+  put("\", with -j to\n# build in parallel; FC, FFLAGS, AR and LIBRARY may be set there too.\n");
+  put(".POSIX:\n.SUFFIXES:\n\nFC = gfortran\nFFLAGS = -O2\nAR = ar\nLIBRARY = ");
+  put(h_.library.view());
+  put("\n\nall: objects $(LIBRARY) programs\n");
+}
+
+// Defined before any rule, since make reads a rule's prerequisites at once.
+void Writer::module_macros() {
+  if (!h_.forms.modern) return;
+  EntryReader reader(units_);
+  BuildName object;
+  bool any = false;
+  for (Entry e; reader.next(e);) {
+    if (e.tag == EntryTag::Unit) object = object_name(unit_of(e).file);
+    if (e.tag != EntryTag::Module && e.tag != EntryTag::Submodule) continue;
+    if (!any) {
+      put("\n# The object of each module and submodule: its compile writes the\n");
+      put("# module's files, which the units that use it read.\n");
+      any = true;
+    }
+    if (e.tag == EntryTag::Module) {
+      write_module_macro(f_, "module", {}, e.bytes);
+    } else {
+      const SubmoduleView s = submodule_of(e);
+      write_module_macro(f_, "submodule", s.ancestor, s.name);
+    }
+    put(" = ");
+    write_make_word(f_, object.view());
+    put("\n");
+  }
+}
+
+void Writer::begin_unit(const UnitView& unit) {
+  unit_open_ = true;
+  role_ = unit.role;
+  file_.length = static_cast<std::uint8_t>(unit.file.copy(file_.chars.data(), file_.chars.size()));
+  object_ = object_name(unit.file);
+  put("\n");
+  write_make_word(f_, object_.view());
+  put(": ");
+  write_make_word(f_, unit.file);
+}
+
+// The rule's prerequisites are all written; its command and the lines that
+// add the object to the targets that need it follow.
+void Writer::end_unit() {
+  if (!unit_open_) return;
+  unit_open_ = false;
+  const std::string_view file = file_.view();
+  put("\n\t$(FC) $(FFLAGS) ");
+  const std::string_view options = form_options(file, h_.forms.modern, h_.forms.form);
+  if (!options.empty()) {
+    put(options);
+    put(" ");
+  }
+  put("-c ");
+  write_shell_word(f_, file);
+  put(" -o ");
+  write_shell_word(f_, object_.view());
+  put(role_ == BuildRole::MainProgram ? "\nobjects: " : "\nobjects $(LIBRARY): ");
+  write_make_word(f_, object_.view());
+  put("\n");
+  if (role_ != BuildRole::MainProgram) return;
+  const BuildName program = program_name(file);
+  put("programs: ");
+  write_make_word(f_, program.view());
+  put("\n");
+  write_make_word(f_, program.view());
+  put(": ");
+  write_make_word(f_, object_.view());
+  put(" $(LIBRARY)\n\t$(FC) $(FFLAGS) -o ");
+  write_shell_word(f_, program.view());
+  put(" ");
+  write_shell_word(f_, object_.view());
+  put(" $(BLOCK_DATA) $(LIBRARY)\n");
+}
+
+// A unit that uses a module of this source, or a submodule, is compiled
+// after the object whose compile writes the module's files; a module from
+// elsewhere has no macro here and adds nothing.
+void Writer::unit_rules() {
+  EntryReader reader(units_);
+  for (Entry e; reader.next(e);) {
+    if (e.tag == EntryTag::Unit) {
+      end_unit();
+      begin_unit(unit_of(e));
+    }
+    if (!unit_open_) continue;
+    if (e.tag == EntryTag::Uses) {
+      put(" $(");
+      write_module_macro(f_, "module", {}, e.bytes);
+      put(")");
+    }
+    if (e.tag == EntryTag::Submodule) {
+      const SubmoduleView s = submodule_of(e);
+      put(" $(");
+      if (s.parent.empty())
+        write_module_macro(f_, "module", {}, s.ancestor);
+      else
+        write_module_macro(f_, "submodule", s.ancestor, s.parent);
+      put(")");
+    }
+  }
+  end_unit();
+}
+
+void Writer::put_part(std::string_view macro, std::int64_t part) {
+  put(macro);
+  if (part == 1) return;
+  char digits[24];
+  int n = 0;
+  for (std::int64_t v = part; v > 0; v /= 10) digits[n++] = static_cast<char>('0' + v % 10);
+  put("_");
+  while (n > 0) put(std::string_view(&digits[--n], 1));
+}
+
+// A macro of shell words, for commands only: rules name each file in lines
+// of their own, where make reads words otherwise.
+void Writer::list(std::string_view macro, bool (*wanted)(BuildRole), bool programs, bool in_parts) {
+  std::int64_t done = 0;
+  std::size_t column = macro.size() + 2;
+  put("\n");
+  put_part(macro, 1);
+  put(" =");
+  EntryReader reader(units_);
+  for (Entry e; reader.next(e);) {
+    if (e.tag != EntryTag::Unit || !wanted(unit_of(e).role)) continue;
+    const UnitView unit = unit_of(e);
+    const BuildName name = programs ? program_name(unit.file) : object_name(unit.file);
+    if (in_parts && done > 0 && done % kNamesPerCommand == 0) {
+      put("\n");
+      put_part(macro, done / kNamesPerCommand + 1);
+      put(" =");
+      column = macro.size() + 4;
+    } else if (column + name.length + 3 > kLineWidth) {
+      put(" \\\n ");
+      column = 1;
+    }
+    put(" ");
+    write_shell_word(f_, name.view());
+    column += name.length + 1;
+    done += 1;
+  }
+}
+
+bool every_role(BuildRole) { return true; }
+bool library_role(BuildRole r) { return r != BuildRole::MainProgram; }
+bool block_data_role(BuildRole r) { return r == BuildRole::BlockData; }
+bool program_role(BuildRole r) { return r == BuildRole::MainProgram; }
+
+void Writer::lists() {
+  list("OBJECTS", every_role, false, true);
+  list("LIBRARY_OBJECTS", library_role, false, true);
+  // Linked whole into every program, in one command.
+  list("BLOCK_DATA", block_data_role, false, false);
+  list("PROGRAMS", program_role, true, true);
+  put("\n");
+}
+
+void Writer::library_and_clean() {
+  put("\n$(LIBRARY):\n\trm -f $(LIBRARY)\n");
+  for (std::int64_t k = 1; k <= parts(h_.members); ++k) {
+    put("\t$(AR) rcs $(LIBRARY) $(");
+    put_part("LIBRARY_OBJECTS", k);
+    put(")\n");
+  }
+  put("\nclean:\n");
+  for (std::int64_t k = 1; k <= parts(h_.objects); ++k) {
+    put("\trm -f $(");
+    put_part("OBJECTS", k);
+    put(")\n");
+  }
+  for (std::int64_t k = 1; k <= parts(h_.programs); ++k) {
+    put("\trm -f $(");
+    put_part("PROGRAMS", k);
+    put(k == 1 ? ") $(LIBRARY) *.mod *.smod\n" : ")\n");
+  }
+  put("\n.PHONY: all objects programs clean\n");
+}
+
+}  // namespace
+
+void write_makefile_text(OutputFile& file, std::string_view name, SpillStore& units, const MakefileHeader& header) {
+  Writer w(file, units, header);
+  w.header(name);
+  w.module_macros();
+  w.unit_rules();
+  w.lists();
+  w.library_and_clean();
+}
+
+}  // namespace unitsplit

@@ -1,0 +1,39 @@
+// The text of the makefile, from the entries kept of the units (see
+// unit_entries.h): variables a user may set, a rule for each object, the
+// library, a program for each main program, and clean.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "analysis/source_form.h"
+#include "output/make_names.h"
+#include "records/output_file.h"
+#include "records/spill_store.h"
+
+namespace unitsplit {
+
+// How the unit files are read: by the card rules, or the modern ones in a
+// form.
+struct UnitForms {
+  bool modern = false;
+  SourceForm form = SourceForm::Fixed;
+};
+
+struct MakefileHeader {
+  std::string_view source;  // the source's name, for the first comment
+  BuildName library;        // libBASE.a
+  UnitForms forms;
+  std::int64_t members = 0;  // units that go into the library
+  std::int64_t programs = 0;
+  std::int64_t objects = 0;
+};
+
+// Lists longer than this go to commands of their own, so that no command
+// passes the length a system allows one argument of the shell.
+constexpr std::int64_t kNamesPerCommand = 1000;
+
+// `name` is the makefile's own name, for its first comment.
+void write_makefile_text(OutputFile& file, std::string_view name, SpillStore& units, const MakefileHeader& header);
+
+}  // namespace unitsplit
