@@ -118,7 +118,7 @@ void check_run(std::string_view source) {
   const char* argv[] = {"unitsplit", "--modern", name.c_str(), nullptr};
   int status = run_unitsplit(3, argv, console.fs, console.descriptors);
   std::string out = console.output();
-  std::string err = console.error_output();
+  std::string err = without_hints(console.error_output());
 
   std::vector<std::string> shown = crlf_records(out, "the console is CR LF records");
   std::vector<Unit> units;

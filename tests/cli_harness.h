@@ -108,6 +108,13 @@ std::string stopped(const std::vector<UnitReport>& units, const std::string& mes
 // and, when the run reached the end of its input, the three closing line ends.
 std::string lib_cmd(const std::string& library, const std::vector<std::string>& objects, bool ended = true);
 
+// The hints on standard error at the end of a run, each one line.
+std::string hint_no_unit(const std::string& source);
+std::string hint_no_end(const std::string& unit, const std::string& file);
+std::string hint_numbered(int units, const std::string& first_file, bool remedy = true);
+std::string hint_free_form(const std::string& source);
+std::string hint_device(const std::string& unit);
+
 // n lines of comment text "C     LINE <i>".
 std::vector<std::string> comment_lines(int n);
 

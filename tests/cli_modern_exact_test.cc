@@ -89,7 +89,10 @@ TEST(ModernExact, EveryFixtureIsItsUnitFilesTogether) {
       box.write(name, source);
       const RunResult r = box.run({"--modern", name});
       EXPECT_EQ(r.exit_status, 0);
-      EXPECT_EQ(r.err, "");
+      // Only the conditional around two units has a word to say.
+      if (name != "WRAPPED.F90") {
+        EXPECT_EQ(r.err, "");
+      }
       EXPECT_FALSE(units_shown(r.out).empty());
       expect_exact(box, r, source);
     }
@@ -136,6 +139,10 @@ TEST(ModernExact, AConditionalAroundTwoUnitsIsLeftAsTheSourceHasIt) {
   EXPECT_EQ(read_file(box.path("EXTRA_ONE.F90")), "#ifdef USE_EXTRA\nsubroutine extra_one\nend subroutine extra_one\n");
   EXPECT_EQ(read_file(box.path("EXTRA_TWO.F90")),
             "\nsubroutine extra_two\nend subroutine extra_two\n#endif\n! The end of the extras.\n");
+  // A hint names the conditional the split could not keep whole.
+  EXPECT_EQ(r.err,
+            "unitsplit: hint: a preprocessor conditional wraps several units (its #if at line 6): the first unit's "
+            "file holds the #if and the last unit's the #endif, so they compile only together\n");
 }
 
 // Between a unit's END and its #endif stand more held lines than the arena

@@ -187,11 +187,11 @@ TEST(Signals, EndTheRunWithEverythingWrittenThenTheSignal) {
     RunResult r = run.signal_and_wait(sig);
     EXPECT_EQ(r.term_signal, sig);
     EXPECT_EQ(r.out, progress(1, "Z.FOR", 2) + "\r\n    2. Writing A.FOR       \r\n");
-    EXPECT_EQ(r.err, "\r\nunitsplit: interrupted by " +
+    EXPECT_EQ(r.err, "unitsplit: interrupted by " +
                          std::string(sig == SIGTERM  ? "SIGTERM"
                                      : sig == SIGINT ? "SIGINT"
                                                      : "SIGHUP") +
-                         "\r\n");
+                         "\n");
     EXPECT_EQ(box.files(), (Files{{"Z.FOR", dos({"      SUBROUTINE Z", "      END"})},
                                   {"A.FOR", kUnitA},
                                   {"PIPE.FOR", "<other>"},
@@ -213,7 +213,7 @@ TEST(Signals, AtThePromptTheRunEndsAsWell) {
   RunResult r = result.get();
   EXPECT_EQ(r.term_signal, SIGINT);
   EXPECT_EQ(r.out, kPrompt + "\r\n");
-  EXPECT_EQ(r.err, "\r\nunitsplit: interrupted by SIGINT\r\n");
+  EXPECT_EQ(r.err, "unitsplit: interrupted by SIGINT\n");
 }
 
 // A file-size limit is a write failure like a full disk, not a silent death.
@@ -232,7 +232,7 @@ TEST(FileSizeLimit, IsAWriteFailure) {
   ::setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_EQ(r.term_signal, 0);
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.err, "\r\nunitsplit: cannot write B.FOR\r\nunitsplit: File too large\r\n");
+  EXPECT_EQ(r.err, "unitsplit: cannot write B.FOR: File too large\n");
   const std::string b = read_file(box.path("B.FOR"));
   EXPECT_EQ(b.size(), 10000u);
   EXPECT_EQ(b, dos(big).substr(0, b.size()));

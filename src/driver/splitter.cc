@@ -63,7 +63,10 @@ RunEnd Splitter::finish() {
     ended_unit_lines_ = held_.mark();
     settle_ended_unit();
   } else if (state_ == SplitState::UnitOpen) {
+    // The source ends the unit: its file is whole as it stands.
+    units_.mark_whole();
     console_.show(msg_unit_lines(counters_.unit_lines));
+    findings_.last_unit_unended = true;
   }
   console_.show(msg_summary(counters_.lines_read, counters_.units_written));
   response_.finish();
@@ -73,6 +76,7 @@ RunEnd Splitter::finish() {
 std::optional<RunEnd> Splitter::start_unit(const LineVerdict& verdict) {
   const std::string_view name = verdict.name.view();
   settle_ended_unit();
+  findings_.units_found += 1;
   if (selection_ != nullptr && !selection_->wants(name)) {
     // Not asked for: the unit and the lines that lead it are read and go
     // nowhere, and it is neither numbered nor listed.
@@ -83,9 +87,11 @@ std::optional<RunEnd> Splitter::start_unit(const LineVerdict& verdict) {
   }
   const std::optional<UnitFileName> file_name = units_.open(rules_, name);
   if (!file_name) {
+    findings_.conflicting = make_whole_name(name);
     console_.show(msg_too_many_conflicts(name));
     return RunEnd::TooManyConflicts;
   }
+  note_file(name, *file_name);
   state_ = SplitState::UnitOpen;
   counters_.units_written += 1;
   console_.show(msg_writing(counters_.units_written, file_name->view()));
@@ -94,6 +100,14 @@ std::optional<RunEnd> Splitter::start_unit(const LineVerdict& verdict) {
   response_.add_object(rules_.object_name(name, *file_name).view());
   if (makefile_ != nullptr) makefile_->unit_started(file_name->view(), verdict.role);
   return std::nullopt;
+}
+
+void Splitter::note_file(std::string_view name, const UnitFileName& file_name) {
+  findings_.last_unit = make_whole_name(name);
+  findings_.last_file = file_name;
+  if (!units_.displaced()) return;
+  if (findings_.units_numbered == 0) findings_.first_numbered = file_name;
+  findings_.units_numbered += 1;
 }
 
 void Splitter::end_unit() {

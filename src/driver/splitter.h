@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "analysis/split_rules.h"
+#include "driver/hints.h"
 #include "driver/run_end.h"
 #include "driver/unit_selection.h"
 #include "output/makefile.h"
@@ -61,6 +62,8 @@ class Splitter {
   SplitState state() const { return state_; }
   std::int64_t held_count() const { return held_.held_count(); }
   const RunCounters& counters() const { return counters_; }
+  // What the hints at the end of the run are about.
+  const SplitFindings& findings() const { return findings_; }
 
  private:
   RunEnd stop_too_deep();
@@ -78,6 +81,8 @@ class Splitter {
   void settle_ended_unit();
   void close_ended_unit();
   void close_unit();
+  // The file a unit went to, for the hints.
+  void note_file(std::string_view name, const UnitFileName& file_name);
 
   Console& console_;
   UnitFiles& units_;
@@ -95,6 +100,7 @@ class Splitter {
   // The held lines before it are the ended unit's.
   LineBuffer::Mark ended_unit_lines_;
   RunCounters counters_;
+  SplitFindings findings_;
 };
 
 }  // namespace unitsplit

@@ -169,7 +169,7 @@ SplitOutcome split_source(const std::string& source, std::size_t read_size, Rule
     Splitter splitter{run.console, units, response, held, *rules};
     run.files.open_source("SRC.FOR", line_rule(chosen));
     response.open();
-    response.begin(make_field<kLibraryNameWidth>("SRC.LIB"));
+    response.begin(LibraryName("SRC.LIB"));
     for (;;) {
       if ((outcome.end = splitter.check_room())) break;
       std::string_view text;

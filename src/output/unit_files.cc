@@ -20,13 +20,35 @@ bool UnitFiles::create(std::string_view file_name, bool devices_reserved) {
 }
 
 std::optional<UnitFileName> UnitFiles::open(const SplitRules& rules, std::string_view unit_name) {
-  for (int number = taken_.first_unknown(unit_name); number <= kMaxFileNumber; ++number) {
+  if (made_) return open_replacing(rules, unit_name);
+  const int first = taken_.first_unknown(unit_name);
+  for (int number = first; number <= kMaxFileNumber; ++number) {
     const UnitFileName chosen = rules.file_name(unit_name, number);
     if (!create(chosen.view(), rules.reserves_device_names())) continue;
-    if (number > 0) taken_.remember(unit_name, number + 1);
+    // The plain name is remembered too: a later unit of the name is no unit
+    // that found its name taken by someone else's file.
+    taken_.remember(unit_name, number + 1);
+    displaced_ = first == 0 && number > 0;
     return chosen;
   }
   taken_.remember(unit_name, kMaxFileNumber + 1);
+  return std::nullopt;
+}
+
+std::optional<UnitFileName> UnitFiles::open_replacing(const SplitRules& rules, std::string_view unit_name) {
+  const int first = made_->first_unused(unit_name);
+  const bool may_replace = made_->may_replace(unit_name);
+  for (int number = first; number <= kMaxFileNumber; ++number) {
+    const UnitFileName chosen = rules.file_name(unit_name, number);
+    if (!create(chosen.view(), rules.reserves_device_names())) {
+      if (!may_replace || !files_.may_replace_unit(chosen.view())) continue;
+      files_.replace_unit(file_, chosen.view());
+    }
+    made_->remember(unit_name, number + 1);
+    displaced_ = first == 0 && number > 0;
+    return chosen;
+  }
+  made_->remember(unit_name, kMaxFileNumber + 1);
   return std::nullopt;
 }
 

@@ -17,14 +17,14 @@ void stop_run(Console& console, Files& files, std::optional<std::string_view> te
 
 namespace {
 
-// What the console has so far goes first, so that the report follows it;
-// then every file is closed quietly and the console's line is ended.
+// What the console has so far goes first, its pending line ended, so that
+// the report stands on a line of its own after it; then every file is
+// closed quietly.
 void report(Console& console, Files& files, const ErrorMessage& message) {
+  if (console.line_pending()) console.write_raw("\r\n");
   console.flush_quietly();
   console.write_error(message.view());
   files.close_all_quietly();
-  if (console.line_pending()) console.write_raw("\r\n");
-  console.flush_quietly();
 }
 
 }  // namespace

@@ -44,23 +44,15 @@ TEST(Failures, EveryOperationThatFailsEndsTheRunWithStatusOne) {
     const char* lib;   // what LIB.CMD holds afterwards; null: it was never made
     const char* unit;  // what A.FOR holds afterwards
   } cases[] = {
-      {"open the source", Call::Open, "SRC.FOR", EACCES, "cannot open SRC.FOR\r\nunitsplit: Permission denied", nullptr,
-       nullptr},
-      {"read the source", Call::Read, "SRC.FOR", EIO, "cannot read SRC.FOR\r\nunitsplit: Input/output error", "Y ",
-       nullptr},
-      {"open LIB.CMD", Call::Replace, "LIB.CMD", EROFS, "cannot open LIB.CMD\r\nunitsplit: Read-only file system",
-       nullptr, nullptr},
-      {"write LIB.CMD", Call::Write, "LIB.CMD", EFBIG, "cannot write LIB.CMD\r\nunitsplit: File too large", "",
-       "AB\r\n"},
-      {"close LIB.CMD", Call::Close, "LIB.CMD", EIO, "cannot close LIB.CMD\r\nunitsplit: Input/output error", "Y ",
-       "AB\r\n"},
-      {"create a unit", Call::Open, "A.FOR", ENOSPC, "cannot open A.FOR\r\nunitsplit: No space left on device", "Y ",
-       nullptr},
-      {"write a unit", Call::Write, "A.FOR", EIO, "cannot write A.FOR\r\nunitsplit: Input/output error", "Y ", ""},
-      {"close a unit", Call::Close, "A.FOR", EDQUOT, "cannot close A.FOR\r\nunitsplit: Disk quota exceeded", "Y ",
-       "AB\r\n"},
-      {"write the console", Call::Write, "stdout", EPIPE, "cannot write standard output\r\nunitsplit: Broken pipe",
-       "Y ", "AB\r\n"},
+      {"open the source", Call::Open, "SRC.FOR", EACCES, "cannot open SRC.FOR: Permission denied", nullptr, nullptr},
+      {"read the source", Call::Read, "SRC.FOR", EIO, "cannot read SRC.FOR: Input/output error", "Y ", nullptr},
+      {"open LIB.CMD", Call::Replace, "LIB.CMD", EROFS, "cannot open LIB.CMD: Read-only file system", nullptr, nullptr},
+      {"write LIB.CMD", Call::Write, "LIB.CMD", EFBIG, "cannot write LIB.CMD: File too large", "", "AB\r\n"},
+      {"close LIB.CMD", Call::Close, "LIB.CMD", EIO, "cannot close LIB.CMD: Input/output error", "Y ", "AB\r\n"},
+      {"create a unit", Call::Open, "A.FOR", ENOSPC, "cannot open A.FOR: No space left on device", "Y ", nullptr},
+      {"write a unit", Call::Write, "A.FOR", EIO, "cannot write A.FOR: Input/output error", "Y ", ""},
+      {"close a unit", Call::Close, "A.FOR", EDQUOT, "cannot close A.FOR: Disk quota exceeded", "Y ", "AB\r\n"},
+      {"write the console", Call::Write, "stdout", EPIPE, "cannot write standard output: Broken pipe", "Y ", "AB\r\n"},
   };
   for (const Case& c : cases) {
     TestConsole test;
@@ -82,7 +74,7 @@ TEST(Failures, EveryOperationThatFailsEndsTheRunWithStatusOne) {
       stop_run(run.console, run.files, std::nullopt);
     });
     EXPECT_EQ(status, 1) << c.what;
-    EXPECT_EQ(test.error_output(), "\r\nunitsplit: " + std::string(c.report) + "\r\n") << c.what;
+    EXPECT_EQ(test.error_output(), "unitsplit: " + std::string(c.report) + "\n") << c.what;
     // Whatever was written before the failure is in the files.
     ASSERT_EQ(test.work.exists("LIB.CMD"), c.lib != nullptr) << c.what;
     if (c.lib != nullptr) {
