@@ -19,7 +19,8 @@ build=$(cd "$build" && pwd)
 
 # The files every form of installation holds, relative to its prefix.
 expected=$(printf '%s\n' bin/unitsplit share/doc/unitsplit/LICENSE \
-  share/doc/unitsplit/README.md share/man/man1/unitsplit.1.gz | sort)
+  share/doc/unitsplit/README.md share/doc/unitsplit/copyright \
+  share/doc/unitsplit/changelog.gz share/man/man1/unitsplit.1.gz | sort)
 files_under() { (cd "$1" && find . -type f -o -type l) | sed 's|^\./||' | sort; }
 
 # One version for all: the program's, the manual page's and the package's.
@@ -27,6 +28,13 @@ version=$("$build/unitsplit" --version | awk '{ print $2 }')
 [[ -n "$version" ]] || fail "unitsplit --version names no version"
 grep -q "^\.TH UNITSPLIT 1 .* \"unitsplit $version\"" doc/unitsplit.1 ||
   fail "doc/unitsplit.1 does not name version $version in its .TH line"
+[[ $(head -1 packaging/debian/changelog) == "unitsplit ($version) "* ]] ||
+  fail "packaging/debian/changelog does not begin with version $version"
+# One maintainer address everywhere, and none on a host of this machine.
+maintainer=$(sed -n 's/^set(UNITSPLIT_MAINTAINER "\(.*\)")$/\1/p' cmake/Packaging.cmake)
+[[ $maintainer == *"<"*@*.*">" && $maintainer != *localhost* ]] || fail "maintainer address '$maintainer'"
+grep -qF -- "-- $maintainer  " packaging/debian/changelog || fail "the changelog names another maintainer"
+grep -qF "Upstream-Contact: $maintainer" packaging/debian/copyright || fail "the copyright names another contact"
 
 echo "== cmake --install"
 prefix=$scratch/prefix
@@ -35,6 +43,9 @@ diff -u <(echo "$expected") <(files_under "$prefix") || fail "installed files di
 [[ -x "$prefix/bin/unitsplit" ]] || fail "installed unitsplit is not executable"
 cmp -s README.md "$prefix/share/doc/unitsplit/README.md" || fail "installed README differs"
 cmp -s LICENSE "$prefix/share/doc/unitsplit/LICENSE" || fail "installed LICENSE differs"
+cmp -s packaging/debian/copyright "$prefix/share/doc/unitsplit/copyright" || fail "installed copyright differs"
+gzip -dc "$prefix/share/doc/unitsplit/changelog.gz" | cmp -s - packaging/debian/changelog ||
+  fail "installed changelog differs from packaging/debian/changelog"
 gzip -dc "$prefix/share/man/man1/unitsplit.1.gz" | cmp -s - doc/unitsplit.1 ||
   fail "installed manual page differs from doc/unitsplit.1"
 if command -v groff >/dev/null; then
@@ -54,7 +65,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Package) == unitsplit ]] || fail "Package is $(field Package)"
 [[ $(field Version) == "$version" ]] || fail "Version is $(field Version), not $version"
 [[ $(field Section) == devel ]] || fail "Section is $(field Section)"
-[[ $(field Maintainer) == *"<"*@*">" ]] || fail "Maintainer is '$(field Maintainer)'"
+[[ $(field Maintainer) == "$maintainer" ]] || fail "Maintainer is '$(field Maintainer)'"
 [[ $(field Description | wc -l) -ge 2 ]] || fail "Description has no long part"
 if command -v dpkg-shlibdeps >/dev/null; then
   [[ $(field Depends) == *libc6* ]] || fail "Depends is '$(field Depends)'"
@@ -86,7 +97,7 @@ dpkg-deb -x "$deb" "$root"
 [[ $("$root/usr/bin/unitsplit" --version) == "unitsplit $version" ]] || fail "packaged --version"
 mkdir "$scratch/split"
 cp examples/SURVEY.FOR "$scratch/split/"
-(cd "$scratch/split" && "$root/usr/bin/unitsplit" SURVEY.FOR </dev/null >console.txt) ||
+(cd "$scratch/split" && "$root/usr/bin/unitsplit" SURVEY.FOR </dev/null >console.txt 2>hints.txt) ||
   fail "the packaged program did not split examples/SURVEY.FOR"
 [[ -s "$scratch/split/LIB.CMD" ]] || fail "the packaged program wrote no LIB.CMD"
 
@@ -104,9 +115,13 @@ dpkg --root="$dpkg_root" -s unitsplit | grep -qx 'Status: install ok installed' 
 dpkg --root="$dpkg_root" -r unitsplit >/dev/null || fail "dpkg -r"
 [[ ! -e "$dpkg_root/usr" ]] || fail "dpkg -r left: $(cd "$dpkg_root" && find usr)"
 
+# lintian (installed by .ci/run) must find no error and no warning; the
+# notes it also gives are shown.
 if command -v lintian >/dev/null; then
   echo "== lintian"
-  lintian --no-tag-display-limit "$deb" || true
+  lintian --tag-display-limit 0 --fail-on error,warning "$deb" || fail "lintian finds errors or warnings"
+elif [[ -n "${CI:-}" ]]; then
+  fail "lintian is not installed"
 fi
 
 echo "packages: OK: $(basename "$deb"), $(basename "$tgz"), version $version"

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace unitsplit::fuzz {
@@ -22,6 +23,19 @@ inline void print_bytes(std::string_view bytes) {
     }
   }
   std::fputc('"', stderr);
+}
+
+// The error output without the hints a run gives at its end, which depend
+// on the whole input and are no invariant of the split.
+inline std::string without_hints(std::string_view err) {
+  std::string kept;
+  while (!err.empty()) {
+    const std::size_t end = err.find('\n');
+    const std::string_view line = err.substr(0, end == std::string_view::npos ? err.size() : end + 1);
+    if (!line.starts_with("unitsplit: hint: ")) kept += line;
+    err.remove_prefix(line.size());
+  }
+  return kept;
 }
 
 inline void finding(const char* invariant) {

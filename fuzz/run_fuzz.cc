@@ -197,7 +197,7 @@ void check_run(std::string_view source) {
   ChunkedReads fs(console.fs, kChunks[source.size() % 8]);
   int status = run_unitsplit(2, argv, fs, console.descriptors);
   std::string out = console.output();
-  std::string err = console.error_output();
+  std::string err = without_hints(console.error_output());
 
   // The console: progress lines, then the ending.
   std::vector<std::string> shown = crlf_records(out, "the console is CR LF records");
@@ -245,7 +245,7 @@ void check_run(std::string_view source) {
     std::string warning;
     if (cut.count > 0) {
       warning = "unitsplit: warning: " + std::to_string(cut.count) + (cut.count == 1 ? " line" : " lines") +
-                " lost text past column 128 or after a CR; the first is line " + std::to_string(cut.first) + "\r\n";
+                " lost text past column 128 or after a CR; the first is line " + std::to_string(cut.first) + "\n";
     }
     if (err != warning) finding("the error output holds the warning of lines cut, and nothing else", err, warning);
   } else if (ending == Ending::HeldLines || ending == Ending::Conflicts) {

@@ -35,7 +35,7 @@ TEST(Example, SurveySplitsIntoItsFourteenUnits) {
   box.write("SURVEY.FOR", source);
   RunResult r = box.run({"SURVEY.FOR"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, hint_no_end("USAGE", "USAGE.FOR"));
   const std::vector<UnitReport> units = {
       {"TRAVERSE.FOR", 51}, {"SVDATA.FOR", 13}, {"READTRAV.FOR", 43}, {"DMSRAD.FOR", 12}, {"LATDEP.FOR", 12},
       {"PERIM.FOR", 12},    {"CLOSED.FOR", 17}, {"BOWDITCH.FOR", 15}, {"COORDS.FOR", 15}, {"AREA.FOR", 13},
@@ -73,7 +73,7 @@ TEST(Example, SourceCutShort) {
   box.write("CUTSHORT.FOR", source);
   RunResult r = box.run({"CUTSHORT.FOR"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, hint_no_end("VSUM", "VSUM.FOR"));
   EXPECT_EQ(r.out,
             "    1. Writing MAIN.FOR          6 lines\r\n"
             "    2. Writing SCALE.FOR         9 lines\r\n"

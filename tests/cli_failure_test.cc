@@ -21,9 +21,10 @@ bool contains(const std::string& text, const std::string& piece) { return text.f
 
 void expect_failure(const RunResult& r, const std::string& op, const std::string& name) {
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.err.rfind("\r\nunitsplit: cannot " + op + " " + name + "\r\nunitsplit: ", 0), 0u)
-      << testing::PrintToString(r.err);
-  EXPECT_EQ(r.err.substr(r.err.size() < 2 ? 0 : r.err.size() - 2), "\r\n");
+  // One line: the operation, the file and the reason.
+  EXPECT_EQ(r.err.rfind("unitsplit: cannot " + op + " " + name + ": ", 0), 0u) << testing::PrintToString(r.err);
+  EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << testing::PrintToString(r.err);
+  EXPECT_EQ(r.err.find('\r'), std::string::npos);
 }
 
 TEST(Options, HelpGoesToStandardOutput) {
@@ -135,11 +136,11 @@ TEST(Failures, ClosedStandardDescriptorsAreNotReusedForFiles) {
       ASSERT_GT(entries, 0u);
       ASSERT_LT(entries, objects.size());
       if (!c.err) {
-        std::string report = "\r\nunitsplit: cannot write standard output\r\nunitsplit: ";
-        report.append(std::strerror(EBADF)).append("\r\n");
+        std::string report = "unitsplit: cannot write standard output: ";
+        report.append(std::strerror(EBADF)).append("\n");
         // The unit being shown when the console failed cannot be finished.
         const std::string removed =
-            "unitsplit: removed " + objects[entries].substr(0, 5) + ".FOR, which could not be finished\r\n";
+            "unitsplit: removed " + objects[entries].substr(0, 5) + ".FOR, which could not be finished\n";
         EXPECT_TRUE(r.err == report || r.err == report + removed) << r.err;
       }
       // Every unit file there is listed, and no other.

@@ -262,10 +262,40 @@ std::string dos(const std::vector<std::string>& lines) {
 
 std::string dos(std::initializer_list<std::string> lines) { return dos(std::vector<std::string>(lines)); }
 
-std::string unix_text(std::initializer_list<std::string> lines) {
+std::string unix_text(const std::vector<std::string>& lines) {
   std::string s;
   for (const auto& l : lines) s += l + "\n";
   return s;
+}
+
+std::string unix_text(std::initializer_list<std::string> lines) { return unix_text(std::vector<std::string>(lines)); }
+
+std::string hint_no_unit(const std::string& source) {
+  return "unitsplit: hint: no program unit found in " + source + "\n";
+}
+
+std::string hint_no_end(const std::string& unit, const std::string& file) {
+  return "unitsplit: hint: the last unit" + (unit.empty() ? "" : ", " + unit + ",") + " has no END line: " + file +
+         " ends where the source ends\n";
+}
+
+std::string hint_numbered(int units, const std::string& first_file, bool remedy) {
+  std::string text = "unitsplit: hint: " + std::to_string(units);
+  text += units == 1
+              ? " unit went to a numbered name (" + first_file + ") because its first name was taken"
+              : " units went to numbered names (the first: " + first_file + ") because their first name was taken";
+  if (remedy) text += "; to split afresh, use --directory=NEW or --replace";
+  return text + "\n";
+}
+
+std::string hint_free_form(const std::string& source) {
+  return "unitsplit: hint: " + source +
+         " is named as free-form source, but the default rules read fixed form; use --modern\n";
+}
+
+std::string hint_device(const std::string& unit) {
+  return "unitsplit: hint: " + unit +
+         " is a reserved DOS device name, which the default rules never write; --modern writes it\n";
 }
 
 std::string pad_right(const std::string& s, std::size_t width) {

@@ -77,6 +77,7 @@ std::string dos(std::initializer_list<std::string> lines);
 std::string dos(const std::vector<std::string>& lines);
 // Each line followed by LF.
 std::string unix_text(std::initializer_list<std::string> lines);
+std::string unix_text(const std::vector<std::string>& lines);
 
 std::string pad_right(const std::string& s, std::size_t width);
 // Decimal, right-aligned; asterisks when it does not fit.
@@ -107,6 +108,13 @@ std::string stopped(const std::vector<UnitReport>& units, const std::string& mes
 // LIB.CMD after a run: library line, the "Y" line, one entry per object file,
 // and, when the run reached the end of its input, the three closing line ends.
 std::string lib_cmd(const std::string& library, const std::vector<std::string>& objects, bool ended = true);
+
+// The hints on standard error at the end of a run, each one line.
+std::string hint_no_unit(const std::string& source);
+std::string hint_no_end(const std::string& unit, const std::string& file);
+std::string hint_numbered(int units, const std::string& first_file, bool remedy = true);
+std::string hint_free_form(const std::string& source);
+std::string hint_device(const std::string& unit);
 
 // n lines of comment text "C     LINE <i>".
 std::vector<std::string> comment_lines(int n);

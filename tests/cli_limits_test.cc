@@ -36,7 +36,9 @@ TEST_P(LimitTest, Run) {
   // A stop at the limit leaves the rest of the source unsplit.
   const bool stopped = c.out.ends_with(kStopPlain);
   EXPECT_EQ(r.exit_status, stopped ? 3 : 0);
-  EXPECT_EQ(r.err, "");
+  const bool no_unit = c.files.size() == 1 && !stopped;
+  const bool last_open = c.name == "HeaderAfter1999IsTheLastLine";
+  EXPECT_EQ(r.err, no_unit ? hint_no_unit("PROG.FOR") : last_open ? hint_no_end("S", "S.FOR") : "");
   EXPECT_EQ(r.out, c.out);
   Files expected = c.files;
   expected["PROG.FOR"] = dos(c.source);

@@ -118,7 +118,7 @@ TEST(Makefile, TheTextForASmallSourceAndNothingElseChanged) {
   const RunResult plain = without.run({"SMALL.FOR"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, plain.out);
-  EXPECT_EQ(r.err, "unitsplit: units.mk leaves out A:B.FOR: make cannot take its name\r\n");
+  EXPECT_EQ(r.err, "unitsplit: units.mk leaves out A:B.FOR: make cannot take its name\n");
   std::map<std::string, std::string> files = with.files();
   EXPECT_EQ(files["units.mk"], kSmallMakefile);
   files.erase("units.mk");

@@ -24,11 +24,6 @@ const Lines kModule = {"! Shapes and their areas",
                        "end module shapes"};
 const Lines kProgram = {"program main_prog", "  use shapes", "  print *, area(2.0)  ", "end program main_prog"};
 
-Lines trimmed(Lines lines) {
-  for (std::string& l : lines) l.erase(l.find_last_not_of(' ') + 1);
-  return lines;
-}
-
 Lines cat(std::initializer_list<Lines> parts) {
   Lines all;
   for (const Lines& p : parts) all.insert(all.end(), p.begin(), p.end());
@@ -44,8 +39,8 @@ TEST(Modern, FreeFormUnitsNamedWhole) {
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, transcript({{"SHAPES.F90", 10}, {"MAIN_PROG.F90", 4}}, 14));
-  EXPECT_EQ(read_file(box.path("SHAPES.F90")), dos(kModule));
-  EXPECT_EQ(read_file(box.path("MAIN_PROG.F90")), dos(trimmed(kProgram)));
+  EXPECT_EQ(read_file(box.path("SHAPES.F90")), unix_text(kModule));
+  EXPECT_EQ(read_file(box.path("MAIN_PROG.F90")), unix_text(kProgram));
   EXPECT_EQ(read_file(box.path("LIB.CMD")), lib_cmd("prog.LIB", {"SHAPES.OBJ", "MAIN_PROG.OBJ"}));
 }
 
@@ -83,7 +78,7 @@ TEST(Modern, NoLineIsCut) {
   RunResult r = box.run({"--modern", "wide.f90"});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(read_file(box.path("WIDE.F90")), dos({"program wide", wide, after_cr, "end program"}));
+  EXPECT_EQ(read_file(box.path("WIDE.F90")), unix_text({"program wide", wide, after_cr, "end program"}));
 }
 
 // Held lines past the fixed arena go to a scratch file that has no name; they

@@ -43,7 +43,8 @@ TEST_P(FreeNameTest, FirstFreeNameTakenOthersUntouched) {
   Files expected = box.files();
   RunResult r = box.run({"PROG.FOR"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.err, "");
+  // A numbered name is told, with how to split afresh.
+  EXPECT_EQ(r.err, c.file == "SOLVE.FOR" ? "" : hint_numbered(1, c.file));
   EXPECT_EQ(r.out, transcript({{c.file, 3}}, 3));
   expected[c.file] = dos(kSolve);
   expected["LIB.CMD"] = lib_cmd("PROG.LIB", {"SOLVE.OBJ"});
@@ -105,7 +106,8 @@ TEST_P(ConflictTest, StopsWithoutTrace) {
   Files expected = box.files();
   RunResult r = box.run({"PROG.FOR"});
   EXPECT_EQ(r.exit_status, 3);  // the split is incomplete
-  EXPECT_EQ(r.err, "");
+  // A device name is told as such: it is no file of the user's.
+  EXPECT_EQ(r.err, c.name.starts_with("Device") ? hint_device(c.shown.substr(0, c.shown.size() - 1)) : "");
   std::vector<UnitReport> before;
   if (c.after_unit) before.push_back({"A.FOR", 2});
   EXPECT_EQ(r.out, stopped(before, " Too many conflicting filenames: " + c.shown + "*"));
@@ -198,7 +200,7 @@ TEST(Names, SlashInUnitNameRefused) {
     options.subdir = "d1/d2";
     RunResult r = box.run(options);
     EXPECT_EQ(r.exit_status, 1);
-    EXPECT_EQ(r.err, "\r\nunitsplit: cannot open " + name + ".FOR\r\nunitsplit: invalid file name\r\n");
+    EXPECT_EQ(r.err, "unitsplit: cannot open " + name + ".FOR: invalid file name\n");
     EXPECT_EQ(r.out, progress(1, "A.FOR", 2) + "\r\n");
     EXPECT_EQ(box.files(), (Files{{"d1/", "<dir>"},
                                   {"d1/d2/", "<dir>"},
@@ -241,7 +243,7 @@ TEST(Names, ResponseFileThatIsTheSourceIsLeftAlone) {
     RunResult r = box.run({c.argument});
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "\r\nunitsplit: cannot open LIB.CMD\r\nunitsplit: it is the source file\r\n");
+    EXPECT_EQ(r.err, "unitsplit: cannot open LIB.CMD: it is the source file\n");
     EXPECT_EQ(box.files(), before);
   }
 }

@@ -26,12 +26,21 @@ TEST(Only, WritesTheNamedUnitsAndReadsTheRest) {
   box.write("PROG.FOR", source());
   RunResult r = box.run({"--only=Solve", "PROG.FOR"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, "");  // a second unit of a name is no mistake to tell
   EXPECT_EQ(r.out, transcript({{"SOLVE.FOR", 3}, {"SOLVE.001", 2}}, 12));
-  EXPECT_EQ(box.files(), (Files{{"PROG.FOR", source()},
-                                {"SOLVE.FOR", dos(kSolve1)},
-                                {"SOLVE.001", dos(kSolve2)},
-                                {"LIB.CMD", lib_cmd("PROG.LIB", {"SOLVE.OBJ", "SOLVE.OBJ"})}}));
+  // LIB.CMD lists the units of a whole split: a partial one leaves it be.
+  EXPECT_EQ(box.files(), (Files{{"PROG.FOR", source()}, {"SOLVE.FOR", dos(kSolve1)}, {"SOLVE.001", dos(kSolve2)}}));
+}
+
+TEST(Only, LeavesAnOldLibraryListExactlyAsItWas) {
+  for (const char* only : {"--only=F", "--only=typo"}) {
+    Sandbox box;
+    box.write("PROG.FOR", source());
+    const std::string old_list = lib_cmd("PROG.LIB", {"MAIN.OBJ", "SOLVE.OBJ", "SOLVE.OBJ", "F.OBJ"});
+    box.write("LIB.CMD", old_list);
+    box.run({only, "PROG.FOR"});
+    EXPECT_EQ(read_file(box.path("LIB.CMD")), old_list) << only;
+  }
 }
 
 TEST(Only, ANameThatMatchedNothingLeavesTheSplitIncomplete) {
@@ -42,9 +51,8 @@ TEST(Only, ANameThatMatchedNothingLeavesTheSplitIncomplete) {
   RunResult r = box.run({"--only=f", "--only=NOPE", "--only=MAINPROGRAM", "PROG.FOR"});
   EXPECT_EQ(r.exit_status, 3);
   EXPECT_EQ(r.out, transcript({{"F.FOR", 4}}, 12));
-  EXPECT_EQ(r.err, "unitsplit: no unit named NOPE\r\nunitsplit: no unit named MAINPROGRAM\r\n");
+  EXPECT_EQ(r.err, "unitsplit: no unit named NOPE\nunitsplit: no unit named MAINPROGRAM\n");
   EXPECT_EQ(read_file(box.path("F.FOR")), dos(kFunc));
-  EXPECT_EQ(read_file(box.path("LIB.CMD")), lib_cmd("PROG.LIB", {"F.OBJ"}));
 }
 
 // A dry run shows exactly what the real run would, and leaves the directory
@@ -113,8 +121,8 @@ TEST(Directory, AMissingDirectoryIsAFailureBeforeAnything) {
     RunResult r = box.run({std::string("--directory=") + dir, "PROG.FOR"});
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, std::string("\r\nunitsplit: cannot open ") + dir + "\r\nunitsplit: " +
-                         (dir == std::string("nope") ? "No such file or directory" : "Not a directory") + "\r\n");
+    EXPECT_EQ(r.err, std::string("unitsplit: cannot open ") + dir + ": " +
+                         (dir == std::string("nope") ? "No such file or directory" : "Not a directory") + "\n");
   }
   EXPECT_EQ(box.files(), (Files{{"PROG.FOR", source()}, {"FILE", ""}}));
 }
@@ -150,6 +158,67 @@ TEST(Options, AnUnknownOptionIsAUsageErrorThatTouchesNothing) {
       r.err,
       "unitsplit: unknown option '--nope' (a file of that name is reached as ./--nope); see 'unitsplit --help'\n");
   EXPECT_EQ(box.files(), (Files{{"PROG.FOR", source()}}));
+}
+
+// Options are read anywhere before "--"; what a command line leads to is
+// told by its status and its one line on standard error. A usage error
+// reads and writes nothing: the prompt's input is never taken.
+TEST(Options, CommandLines) {
+  const std::string help = "; see 'unitsplit --help'\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+    bool split;  // PROG.FOR was split into this directory
+  } cases[] = {
+      {{"PROG.FOR", "--dry-run"}, 0, "", false},
+      {{"PROG.FOR", "-n"}, 0, "", false},
+      {{"--only=F", "PROG.FOR"}, 0, "", true},
+      {{"PROG.FOR", "--only=F"}, 0, "", true},
+      {{"PROG.FOR", "OTHER.FOR"}, 2, "unitsplit: extra operand 'OTHER.FOR': one FILE is split a run" + help, false},
+      {{"-x", "PROG.FOR"}, 2, "unitsplit: unknown option '-x' (a file of that name is reached as ./-x)" + help, false},
+      {{"PROG.FOR", "--d=out"},
+       2,
+       "unitsplit: option '--d=out' is ambiguous; possibilities: '--dry-run' '--directory'" + help,
+       false},
+      {{"--directory=.", "PROG.FOR", "--directory=."},
+       2,
+       "unitsplit: option '--directory' is given twice" + help,
+       false},
+      {{"--modern", "--fixed-form", "PROG.FOR", "--free-form"},
+       2,
+       "unitsplit: options '--free-form' and '--fixed-form' contradict each other" + help,
+       false},
+      {{"--", "-x"}, 0, "", true},
+      {{"./-x"}, 0, "", true},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.write("PROG.FOR", source());
+    box.write("-x", source());
+    const Files before = box.files();
+    RunResult r = box.run(c.args, "PROG.FOR\n");
+    std::string line;
+    for (const std::string& arg : c.args) line += arg + " ";
+    EXPECT_EQ(r.exit_status, c.status) << line;
+    EXPECT_EQ(r.err, c.err) << line;
+    EXPECT_EQ(box.files().size() > before.size(), c.split) << line;
+    if (c.status == 2) {
+      EXPECT_EQ(r.out, "") << line;
+      EXPECT_EQ(box.files(), before) << line;
+    }
+  }
+}
+
+TEST(Options, ShortHelpAndVersionTouchNothing) {
+  Sandbox box;
+  for (const char* option : {"-h", "-V"}) {
+    RunResult r = box.run({option});
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.out, box.run({option[1] == 'h' ? "--help" : "--version"}).out);
+    EXPECT_EQ(r.err, "");
+  }
+  EXPECT_TRUE(box.files().empty());
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ struct NameCase {
   std::string name;
   std::vector<std::string> args;
   std::string input;
-  int prompts;  // how many times the prompt is shown before FOO.FOR is used
+  int prompts;           // how many times the prompt is shown before FOO.FOR is used
+  std::string err = "";  // each name that was not there, told
 };
 
 void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
@@ -32,7 +33,7 @@ TEST_P(SourceNameTest, FindsFooAfterThePrompts) {
   box.write("FOO.FOR", kSource);
   RunResult r = box.run(c.args, c.input);
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, c.err);
   EXPECT_EQ(r.out, one_unit_transcript(c.prompts));
   EXPECT_EQ(box.files(),
             (Files{{"FOO.FOR", kSource}, {"ONE.FOR", kOneFile}, {"LIB.CMD", lib_cmd("FOO.LIB", {"ONE.OBJ"})}}));
@@ -40,20 +41,44 @@ TEST_P(SourceNameTest, FindsFooAfterThePrompts) {
 
 INSTANTIATE_TEST_SUITE_P(
     Prompt, SourceNameTest,
-    testing::Values(NameCase{"ArgumentNoPrompt", {"FOO.FOR"}, "", 0},
-                    NameCase{"FurtherArgumentsIgnored", {"FOO.FOR", "BAR.FOR", "-x"}, "", 0},
-                    NameCase{"NoArgumentTyped", {}, "FOO.FOR\r\n", 1}, NameCase{"TypedWithLfOnly", {}, "FOO.FOR\n", 1},
-                    NameCase{"TypedWithoutLineEnd", {}, "FOO.FOR", 1},
-                    NameCase{"MissingArgumentLeadsToPrompt", {"MISSING.FOR"}, "FOO.FOR\r\n", 1},
-                    NameCase{"EmptyArgumentLeadsToPrompt", {""}, "FOO.FOR\r\n", 1},
-                    NameCase{"LeadingBlanksSkipped", {}, "   FOO.FOR\r\n", 1},
-                    NameCase{"WordsAfterTheNameIgnored", {}, "FOO.FOR  X Y\r\n", 1},
-                    NameCase{"TextAfterCrIgnored", {}, "FOO.FOR\rGARBAGE\n", 1},
-                    NameCase{"SeveralMissingNames", {}, "A.FOR\nB.FOR\nFOO.FO\nFOO.FOR\n", 4},
-                    // A TAB is a name character, so "\tFOO.FOR" names no file.
-                    NameCase{"TabIsPartOfTheName", {}, "\tFOO.FOR\nFOO.FOR\n", 2},
-                    // Only the first 40 typed characters count: the first line names FOO.
-                    NameCase{"TypedBeyondColumn40Ignored", {}, std::string(37, ' ') + "FOO.FOR\nFOO.FOR\n", 2}),
+    testing::Values(
+        NameCase{"ArgumentNoPrompt", {"FOO.FOR"}, "", 0}, NameCase{"NoArgumentTyped", {}, "FOO.FOR\r\n", 1},
+        NameCase{"TypedWithLfOnly", {}, "FOO.FOR\n", 1}, NameCase{"TypedWithoutLineEnd", {}, "FOO.FOR", 1},
+        NameCase{"MissingArgumentLeadsToPrompt",
+                 {"MISSING.FOR"},
+                 "FOO.FOR\r\n",
+                 1,
+                 "unitsplit: MISSING.FOR: no such file\n"},
+        NameCase{"EmptyArgumentLeadsToPrompt", {""}, "FOO.FOR\r\n", 1, "unitsplit: : no such file\n"},
+        NameCase{"LeadingBlanksSkipped", {}, "   FOO.FOR\r\n", 1},
+        NameCase{"WordsAfterTheNameIgnored", {}, "FOO.FOR  X Y\r\n", 1},
+        NameCase{"TextAfterCrIgnored", {}, "FOO.FOR\rGARBAGE\n", 1},
+        NameCase{"SeveralMissingNames",
+                 {},
+                 "A.FOR\nB.FOR\nFOO.FO\nFOO.FOR\n",
+                 4,
+                 "unitsplit: A.FOR: no such file\nunitsplit: B.FOR: no such file\nunitsplit: FOO.FO: no such file\n"},
+        // A TAB is a name character, so "\tFOO.FOR" names no file.
+        NameCase{"TabIsPartOfTheName", {}, "\tFOO.FOR\nFOO.FOR\n", 2, "unitsplit: \tFOO.FOR: no such file\n"},
+        // The name is the first word, wherever it stands in the line.
+        NameCase{"TypedFarRight", {}, std::string(4000, ' ') + "FOO.FOR\n", 1},
+        // A name is used whole: the 40 characters that begin it name no file.
+        NameCase{"LongNameWhole",
+                 {"FOO.FOR" + std::string(40, 'X')},
+                 "FOO.FOR\n",
+                 1,
+                 "unitsplit: FOO.FOR" + std::string(40, 'X') + ": no such file\n"},
+        // A name longer than any path: the system's reason is told.
+        NameCase{"ArgumentLongerThanAnyPath",
+                 {std::string(5000, 'A')},
+                 "FOO.FOR\n",
+                 1,
+                 "unitsplit: " + std::string(5000, 'A') + ": File name too long\n"},
+        NameCase{"TypedLongerThanALine",
+                 {},
+                 std::string(5000, 'A') + "\nFOO.FOR\n",
+                 2,
+                 "unitsplit: a typed name longer than 4096 characters names no file\n"}),
     [](const testing::TestParamInfo<NameCase>& info) { return info.param.name; });
 
 // The standard input is never read when the argument names a file.
@@ -69,7 +94,8 @@ TEST(Prompt, ClosedInputUnusedWithArgument) {
 }
 
 TEST(Prompt, BlankTypedNameStops) {
-  for (const std::string& input : std::vector<std::string>{"\r\n", "\n", "       \r\n", std::string(45, ' ') + "X\n"}) {
+  for (const std::string& input :
+       std::vector<std::string>{"\r\n", "\n", "       \r\n", std::string(4500, ' ') + "\n"}) {
     SCOPED_TRACE(testing::PrintToString(input));
     Sandbox box;
     box.write("FOO.FOR", kSource);
@@ -117,7 +143,11 @@ TEST(Prompt, EndOfConsoleInputFails) {
     RunResult r = box.run(options);
     EXPECT_EQ(r.exit_status, 1);
     EXPECT_NE(r.err, "");
-    EXPECT_EQ(r.err.rfind("\r\nunitsplit: cannot read", 0), 0u) << r.err;
+    // One line names the end; before it, each name that was not there.
+    const std::string reason = c.stdin_closed ? "cannot read standard input: " : "end of input; no file name";
+    const std::size_t last_line = r.err.rfind('\n', r.err.size() - 2) + 1;
+    EXPECT_EQ(r.err.find("unitsplit: " + reason, last_line), last_line) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), c.prompts) << r.err;
     std::string prompts;
     for (int i = 0; i < c.prompts; ++i) prompts += kPrompt;
     EXPECT_EQ(r.out.rfind(prompts, 0), 0u) << testing::PrintToString(r.out);
@@ -146,7 +176,6 @@ TEST_P(LibraryNameTest, HeaderLine) {
   RunResult r = box.run({c.argument});
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, one_unit_transcript(0));
-  ASSERT_LE(c.library.size(), 40u);
   EXPECT_EQ(read_file(box.path("LIB.CMD")), lib_cmd(c.library, {"ONE.OBJ"}));
 }
 
@@ -165,19 +194,41 @@ INSTANTIATE_TEST_SUITE_P(
                     LibraryCase{"ParentDirectory", "src/HEAT.FOR", "src/../src/HEAT.FOR", "src/../src/HEAT.LIB"},
                     LibraryCase{"PointedDirectory", "v1.2/PROG", "v1.2/PROG", "v1.2/PROG.LIB"},
                     LibraryCase{"OptionLookingFileName", "--help", "./--help", "./--help.LIB"},
-                    LibraryCase{"ThirtySevenCharacters", k37, k37, k37 + ".LI"},
-                    LibraryCase{"FortyCharacters", k40, k40, k40},
-                    // Only the first 40 characters of the argument are the name.
-                    LibraryCase{"ArgumentCutAtForty", k40, k40 + "XYZ.FOR", k40}),
+                    // The name is whole, blank-filled to 40 only when shorter.
+                    LibraryCase{"ThirtySixCharacters", k37.substr(1), k37.substr(1), k37.substr(1) + ".LIB"},
+                    LibraryCase{"ThirtySevenCharacters", k37, k37, k37 + ".LIB"},
+                    LibraryCase{"FortyCharacters", k40, k40, k40 + ".LIB"},
+                    LibraryCase{"TwoHundredCharacters", k40 + std::string(160, 'x') + ".FOR",
+                                k40 + std::string(160, 'x') + ".FOR", k40 + std::string(160, 'x') + ".LIB"}),
     [](const testing::TestParamInfo<LibraryCase>& info) { return info.param.name; });
 
-TEST(Prompt, TypedNameCutAtForty) {
+// A typed name is whole too, and so is the library named after it; a file
+// named by the name's first 40 characters is not the one meant.
+TEST(Prompt, TypedNameWhole) {
+  for (std::size_t length : {41, 200}) {
+    Sandbox box;
+    const std::string name = k40 + std::string(length - 40, 'Z');
+    box.write(name, kSource);
+    box.write(k40, "not this one");
+    RunResult r = box.run({}, "  " + name + " X\n");
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, one_unit_transcript(1));
+    EXPECT_EQ(read_file(box.path("LIB.CMD")), lib_cmd(name + ".LIB", {"ONE.OBJ"}));
+  }
+}
+
+// A long argument that is not there is not taken for the file its first 40
+// characters name.
+TEST(Prompt, ALongMissingArgumentIsNotItsPrefix) {
   Sandbox box;
   box.write(k40, kSource);
-  RunResult r = box.run({}, k40 + "0123456789\n");
+  const std::string name = k40 + ".FOR";
+  RunResult r = box.run({name}, "\n");
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.out, one_unit_transcript(1));
-  EXPECT_EQ(read_file(box.path("LIB.CMD")), lib_cmd(k40, {"ONE.OBJ"}));
+  EXPECT_EQ(r.err, "unitsplit: " + name + ": no such file\n");
+  EXPECT_EQ(r.out, kPrompt + " Blank file name\r\n");
+  EXPECT_EQ(box.files(), (Files{{k40, kSource}}));
 }
 
 }  // namespace

@@ -188,11 +188,11 @@ TEST(Signals, EndTheRunWithEverythingWrittenThenTheSignal) {
     RunResult r = run.signal_and_wait(sig);
     EXPECT_EQ(r.term_signal, sig);
     EXPECT_EQ(r.out, progress(1, "Z.FOR", 2) + "\r\n    2. Writing A.FOR       \r\n");
-    EXPECT_EQ(r.err, "\r\nunitsplit: interrupted by " +
+    EXPECT_EQ(r.err, "unitsplit: interrupted by " +
                          std::string(sig == SIGTERM  ? "SIGTERM"
                                      : sig == SIGINT ? "SIGINT"
                                                      : "SIGHUP") +
-                         "\r\nunitsplit: removed A.FOR, which could not be finished\r\n");
+                         "\nunitsplit: removed A.FOR, which could not be finished\n");
     EXPECT_EQ(box.files(), (Files{{"Z.FOR", dos({"      SUBROUTINE Z", "      END"})},
                                   {"PIPE.FOR", "<other>"},
                                   {"LIB.CMD", lib_cmd("PIPE.LIB", {"Z.OBJ"}, false)}}));
@@ -213,7 +213,7 @@ TEST(Signals, AtThePromptTheRunEndsAsWell) {
   RunResult r = result.get();
   EXPECT_EQ(r.term_signal, SIGINT);
   EXPECT_EQ(r.out, kPrompt + "\r\n");
-  EXPECT_EQ(r.err, "\r\nunitsplit: interrupted by SIGINT\r\n");
+  EXPECT_EQ(r.err, "unitsplit: interrupted by SIGINT\n");
 }
 
 // A file-size limit is a write failure like a full disk, not a silent death.
@@ -235,8 +235,8 @@ TEST(FileSizeLimit, IsAWriteFailure) {
   EXPECT_EQ(r.term_signal, 0);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err,
-            "\r\nunitsplit: cannot write B.FOR\r\nunitsplit: File too large\r\n"
-            "unitsplit: removed B.FOR, which could not be finished\r\n");
+            "unitsplit: cannot write B.FOR: File too large\n"
+            "unitsplit: removed B.FOR, which could not be finished\n");
   EXPECT_EQ(box.files(), (Files{{"PROG.FOR", dos({"      SUBROUTINE A", "      END"}) + dos(big)},
                                 {"A.FOR", dos({"      SUBROUTINE A", "      END"})},
                                 {"LIB.CMD", lib_cmd("PROG.LIB", {"A.OBJ"}, false)}}));
@@ -262,8 +262,8 @@ TEST(FileSizeLimit, LibCmdThatCannotBeWrittenWholeLeavesTheOldOne) {
   ::setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err,
-            "\r\nunitsplit: cannot write LIB.CMD\r\nunitsplit: File too large\r\n"
-            "unitsplit: LIB.CMD left as it was\r\n");
+            "unitsplit: cannot write LIB.CMD: File too large\n"
+            "unitsplit: LIB.CMD left as it was\n");
   Files files = box.files();
   EXPECT_EQ(files.size(), 8u);  // the source, six units, LIB.CMD: no temporary
   EXPECT_EQ(files["LIB.CMD"], kOldLib);

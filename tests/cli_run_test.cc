@@ -16,6 +16,7 @@ struct SplitCase {
   std::string out;
   Files units;  // every file expected besides PROG.FOR and LIB.CMD
   std::vector<std::string> objects;
+  std::string err = "";  // the hints
 };
 
 void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
@@ -28,7 +29,7 @@ TEST_P(SplitTest, ConsoleUnitFilesAndResponseFile) {
   box.write("PROG.FOR", c.source);
   RunResult r = box.run({"PROG.FOR"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, c.err);
   EXPECT_EQ(r.out, c.out);
   Files expected = c.units;
   expected["PROG.FOR"] = c.source;
@@ -55,24 +56,29 @@ INSTANTIATE_TEST_SUITE_P(
                   transcript({{"P.FOR", 3}, {"S.FOR", 3}}, 7),
                   {{"P.FOR", dos({kRoad[0], kRoad[1], kRoad[2]})}, {"S.FOR", dos({kRoad[3], kRoad[4], kRoad[5]})}},
                   {"P.OBJ", "S.OBJ"}},
-        SplitCase{"EmptySource", "", transcript({}, 0), {}, {}},
-        SplitCase{"OnlyCtrlZAndNul", std::string("\x1a\0\x1a\0", 4), transcript({}, 0), {}, {}},
+        // A source without a unit is almost always the wrong file: it is told.
+        SplitCase{"EmptySource", "", transcript({}, 0), {}, {}, hint_no_unit("PROG.FOR")},
+        SplitCase{
+            "OnlyCtrlZAndNul", std::string("\x1a\0\x1a\0", 4), transcript({}, 0), {}, {}, hint_no_unit("PROG.FOR")},
         SplitCase{"CommentsOnlyAreCountedAndDropped",
                   dos({"C     ONE", "*     TWO", "", "c     FOUR", "     1  CONTINUED"}),
                   transcript({}, 5),
                   {},
-                  {}},
+                  {},
+                  hint_no_unit("PROG.FOR")},
         SplitCase{"LastUnitWithoutEnd",
                   dos({"C     LEAD", "      SUBROUTINE A", "      X = 1"}),
                   transcript({{"A.FOR", 3}}, 3),
                   {{"A.FOR", dos({"C     LEAD", "      SUBROUTINE A", "      X = 1"})}},
-                  {"A.OBJ"}},
+                  {"A.OBJ"},
+                  hint_no_end("A", "A.FOR")},
         SplitCase{"HeaderIsTheLastLine",
                   dos({"      SUBROUTINE A", "      END", "C     ONE", "C     TWO", "      FUNCTION F(X)"}),
                   transcript({{"A.FOR", 2}, {"F.FOR", 3}}, 5),
                   {{"A.FOR", dos({"      SUBROUTINE A", "      END"})},
                    {"F.FOR", dos({"C     ONE", "C     TWO", "      FUNCTION F(X)"})}},
-                  {"A.OBJ", "F.OBJ"}},
+                  {"A.OBJ", "F.OBJ"},
+                  hint_no_end("F", "F.FOR")},
         // Without an END the next header is just another line of the open unit.
         SplitCase{"MissingEndBetweenUnits",
                   dos({"      SUBROUTINE A", "      X = 1", "      SUBROUTINE B", "      END", "      SUBROUTINE C",
@@ -123,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                   dos({"   !", "D     DEBUG = 1"}),
                   transcript({{"MAIN.FOR", 2}}, 2),
                   {{"MAIN.FOR", dos({"   !", "D     DEBUG = 1"})}},
-                  {"MAIN.OBJ"}},
+                  {"MAIN.OBJ"},
+                  hint_no_end("MAIN", "MAIN.FOR")},
         SplitCase{"TabBangIsAnInitialLine",
                   dos({"\t! NOTE", "      END"}),
                   transcript({{"MAIN.FOR", 2}}, 2),
@@ -320,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"Lf", "      PROGRAM P\n      X = 1\n      END\n", 3},
         EncodingCase{"NoFinalLineEnd", "      PROGRAM P\n      X = 1\r\n      END", 3},
         EncodingCase{"TextAfterCrDropped", "      PROGRAM P\rJUNK\n      X = 1\r\r\n      END\n", 3,
-                     kLostWarning + "1 line lost text past column 128 or after a CR; the first is line 1\r\n"},
+                     kLostWarning + "1 line lost text past column 128 or after a CR; the first is line 1\n"},
         EncodingCase{"CtrlZAfterLastLine", "      PROGRAM P\r\n      X = 1\r\n      END\r\n\x1a", 3},
         EncodingCase{"CtrlZNulRunAtEnd",
                      "      PROGRAM P\r\n      X = 1\r\n      END\r\n" + std::string("\x1a\0\x1a\0\0", 5), 3},
@@ -366,10 +373,12 @@ TEST(LostText, OneWarningCountsTheLinesAndNamesTheFirst) {
   } cases[] = {
       {"      PROGRAM P\n" + exactly_128 + "\r\n      END\r\r\n", ""},
       {"      PROGRAM P\n" + long_line + "\n      END\n" + long_line + "\n",
-       "unitsplit: warning: 2 lines lost text past column 128 or after a CR; the first is line 2\r\n"},
+       "unitsplit: warning: 2 lines lost text past column 128 or after a CR; the first is line 2\n" +
+           hint_no_end("MAIN", "MAIN.FOR")},
       // A file with CR-only line ends is one line, which loses all but its first.
       {"      PROGRAM P\r      X = 1\r      END\r",
-       "unitsplit: warning: 1 line lost text past column 128 or after a CR; the first is line 1\r\n"},
+       "unitsplit: warning: 1 line lost text past column 128 or after a CR; the first is line 1\n" +
+           hint_no_end("P", "P.FOR")},
   };
   for (const Case& c : cases) {
     Sandbox box;

@@ -28,7 +28,7 @@ bool have_program(const std::string& name) {
 // The run and its dry run are refused alike, before anything is written.
 void expect_refused_at_the_start(const Sandbox& box, const RunOptions& options, const std::string& reason) {
   const Files before = box.files();
-  const std::string report = "\r\nunitsplit: cannot open LIB.CMD\r\nunitsplit: " + reason + "\r\n";
+  const std::string report = "unitsplit: cannot open LIB.CMD: " + reason + "\n";
   for (bool dry : {false, true}) {
     SCOPED_TRACE(dry ? "dry run" : "run");
     RunOptions o = options;
@@ -102,8 +102,8 @@ TEST(CloseFailures, AnInterruptedCloseOfAUnitFileIsAFailure) {
   RunResult r = box.run(options);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err,
-            "\r\nunitsplit: cannot close A.FOR\r\nunitsplit: Interrupted system call\r\n"
-            "unitsplit: removed A.FOR, which could not be finished\r\n");
+            "unitsplit: cannot close A.FOR: Interrupted system call\n"
+            "unitsplit: removed A.FOR, which could not be finished\n");
   EXPECT_EQ(box.files(), (Files{{"PROG.FOR", kTwoUnits}, {"LIB.CMD", lib_cmd("PROG.LIB", {}, false)}}));
 }
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Usage: gfortran_modern_symbols.sh UNITSPLIT SOURCE [FORM-FLAG...]
 # Splits SOURCE with "UNITSPLIT --modern [FORM-FLAG...]" in a scratch
-# directory, compiles every unit file on its own (modules before the units
-# that use them) and the whole source at once, and checks that both define
-# the same global symbols and that each unit file defines its own unit.
+# directory, compiles every unit file on its own through the preprocessor
+# (modules before the units that use them) and the whole source at once, and
+# checks that both define the same global symbols and that each unit file
+# defines its own unit: a conditional the unit is inside must be whole in
+# its file.
 # FORM-FLAG is --free-form or --fixed-form, passed to the split and, as the
 # compiler's own form option, to the compile of the whole source.
 # Exits 77 (skipped) when gfortran or nm is not installed.
@@ -76,7 +78,7 @@ while [[ ${#pending[@]} -gt 0 ]]; do
   failed=()
   for f in "${pending[@]}"; do
     module_files >"$work/before"
-    if gfortran -c -J "$work/modules" -I "$work/modules" "$f" -o "$work/objects/$f.o" \
+    if gfortran -c -cpp -J "$work/modules" -I "$work/modules" "$f" -o "$work/objects/$f.o" \
          2>"$work/errors.$f"; then
       module_files | comm -13 "$work/before" - >"$work/made.$f"
     else

@@ -1,7 +1,8 @@
 // The card rules of FORTRAN 77 decks: a unit starts at its first initial
 // line (named by its header, or MAIN) and ends at an END statement on an
 // initial line of its own. Names have at most 8 characters; files are
-// NAME.FOR, then NAME.001 to NAME.999.
+// NAME.FOR, then NAME.001 to NAME.999, each listed as NAME.OBJ; lines are
+// written as records.
 #pragma once
 
 #include <string_view>
@@ -15,9 +16,14 @@ class CardRules final : public SplitRules {
   // `text` is a line as the card reading rule gives it: at most 128
   // characters, the columns past its end blank.
   LineVerdict take_line(std::string_view text) override;
+  bool exact_lines() const override { return false; }
   UnitFileName file_name(std::string_view unit_name, int number) const override {
     return card_unit_file_name(unit_name, number);
   }
+  UnitFileName object_name(std::string_view unit_name, const UnitFileName&) const override {
+    return object_file_name(unit_name);
+  }
+  bool reserves_device_names() const override { return true; }
 
  private:
   bool unit_open_ = false;

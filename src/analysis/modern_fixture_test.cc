@@ -48,8 +48,9 @@ TEST(ModernFixtures, UnitsOfEachSampleSource) {
        {"ONE 1-3", "TWO 4-6", "THREE 7-9", "FOUR 10-27", "FIVE 28-31", "SIX 32-34", "SEVEN 35-37", "BLOCKDAT 38-42",
         "NINE 43-47", "TEN 48-50"}},
       {"strings.f90", {"SPEAK 1-12", "SPLIT_STMTS 13-14", "CONTINUED_HEADER 15-22"}},
-      // The last line, after the last END, belongs to no unit.
+      // The scanner ends SIZED at its END; a run gives it the line after.
       {"CPP.F90", {"CONFIG 1-9", "SIZED 10-21"}},
+      {"jf_tests.F90", {"JF_TEST_1_MOD 1-16", "JF_TEST_1 17-26", "JF_TEST_2_MOD 27-40", "JF_TEST_2 41-50"}},
       {"long_names.f90", {kName63 + " 1-9", kName31 + "_X 10-14", "F_" + std::string(61, 'Z') + " 15-18"}},
       {"long_lines.f90", {"WIDE 1-7", "AFTER_WIDE 8-10"}},
       {"traverse.f", {"TRAVERSE 1-17", "ADJUST 18-28", "GRID 29-40", "BLOCKDAT 41-45", "DPOW 46-51"}},

@@ -1,13 +1,18 @@
 // The modern rules (--modern): Fortran 90 to 2018 units in fixed or free
 // form, found by the modern scanner and named whole; files NAME.FOR or
-// NAME.F90 by the form, then NAME.001.FOR to NAME.999.F90.
+// NAME.F90 by the form, then NAME.001.FOR to NAME.999.F90, each listed as
+// its own object (NAME.001.OBJ). The lines are written exactly as read, so
+// that the unit files together are the source, and a unit keeps the lines
+// after its END that close a conditional it is inside.
 #pragma once
 
 #include <string_view>
 
+#include "analysis/conditional_nesting.h"
 #include "analysis/modern_scanner.h"
 #include "analysis/source_form.h"
 #include "analysis/split_rules.h"
+#include "records/whole_line_reader.h"
 
 namespace unitsplit {
 
@@ -15,15 +20,33 @@ class ModernRules final : public SplitRules {
  public:
   explicit ModernRules(SourceForm form) : scanner_(form), form_(form) {}
 
-  // `text` is a whole line, of any length.
-  LineVerdict take_line(std::string_view text) override { return scanner_.take_line(text); }
+  // `line` is a whole line with its line end, of any length.
+  LineVerdict take_line(std::string_view line) override {
+    const std::string_view text = without_line_end(line);
+    LineVerdict verdict = scanner_.take_line(text);
+    verdict.joins_ended_unit = conditionals_.take_line(text) && !verdict.starts_unit;
+    if (verdict.starts_unit) conditionals_.unit_started();
+    if (verdict.ends_unit) conditionals_.unit_ended();
+    return verdict;
+  }
+  bool exact_lines() const override { return true; }
   UnitFileName file_name(std::string_view unit_name, int number) const override {
     return modern_unit_file_name(unit_name, number, form_);
   }
+  UnitFileName object_name(std::string_view, const UnitFileName& file) const override {
+    return modern_object_file_name(file);
+  }
+  // Names such as CON and LINE are files like any other on the systems the
+  // modern rules are for.
+  bool reserves_device_names() const override { return false; }
   void tell_modules(ModuleFacts* facts) override { scanner_.tell_modules(facts); }
+
+  // What the preprocessor's conditionals did around the units so far.
+  const ConditionalNesting& conditionals() const { return conditionals_; }
 
  private:
   ModernScanner scanner_;
+  ConditionalNesting conditionals_;
   SourceForm form_;
 };
 

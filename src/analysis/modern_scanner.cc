@@ -145,6 +145,7 @@ void ModernScanner::decide() {
   const Statement s = recognise_statement(text_, form_, nesting_.at_top_level());
   modules_.take(text_, s);
   const NestingStep step = nesting_.apply(s);
+  if (step.too_deep) verdict_.too_deep = true;
   if (step.unit_started) {
     const bool named = s.role == StatementRole::Header;
     const WholeName name = named ? s.name : make_whole_name("MAIN");

@@ -1,7 +1,8 @@
 // The rules a split follows, as the splitter sees them: for each line of the
 // source, whether a unit starts there and its name, and whether it ends
-// there; and the names of a unit's file. The card rules (FORTRAN 77 card
-// decks, the default) and the modern rules (--modern) are the two sets.
+// there; how the lines are written; and the names of a unit's files. The
+// card rules (FORTRAN 77 card decks, the default) and the modern rules
+// (--modern) are the two sets.
 #pragma once
 
 #include <cstdint>
@@ -41,19 +42,36 @@ struct LineVerdict {
   // This line is the last of the open unit. Both flags on one line mean a
   // unit that starts and ends there.
   bool ends_unit = false;
+  // Taken after a unit ended and before the next starts, the line closes or
+  // continues a conditional that unit is inside: it and the lines taken
+  // since that unit's end belong to that unit. Never on a line that starts a
+  // unit.
+  bool joins_ended_unit = false;
+  // Units and procedures nest deeper here than the rules can follow: the
+  // split must stop before this line.
+  bool too_deep = false;
 };
 
 class SplitRules {
  public:
   virtual ~SplitRules() = default;
 
-  // The next line of the source, without its line end, as the source reads
-  // it for these rules (card_rules.h, modern_rules.h); every line is taken,
-  // in order, whatever becomes of it.
-  virtual LineVerdict take_line(std::string_view text) = 0;
+  // The next line of the source, as the source reads it for these rules
+  // (card_rules.h, modern_rules.h); every line is taken, in order, whatever
+  // becomes of it.
+  virtual LineVerdict take_line(std::string_view line) = 0;
+
+  // The unit files hold the lines as they were read, line ends and blanks
+  // included, so that together they are the source; otherwise each line is
+  // written as a record: its text without trailing blanks, and CR LF.
+  virtual bool exact_lines() const = 0;
 
   // The unit's file: the plain name for number 0, then 1 to 999.
   virtual UnitFileName file_name(std::string_view unit_name, int number) const = 0;
+  // The object file LIB.CMD lists for the unit written to `file`.
+  virtual UnitFileName object_name(std::string_view unit_name, const UnitFileName& file) const = 0;
+  // The device names (CON, PRN, LINE, ...) count as taken file names.
+  virtual bool reserves_device_names() const = 0;
 
   // From now on the module statements of each line taken are told to
   // `facts` (null: to nobody) while the line is taken. Rules that know no

@@ -44,4 +44,15 @@ UnitFileName modern_unit_file_name(std::string_view name, int number, SourceForm
 
 UnitFileName object_file_name(std::string_view name) { return NameBuilder(name).add(".OBJ").done(); }
 
+// ".OBJ" takes the place of the extension, which is as long.
+UnitFileName modern_object_file_name(const UnitFileName& unit_file) {
+  constexpr std::string_view kObject = ".OBJ";
+  const std::string_view file = unit_file.view();
+  UnitFileName object = unit_file;
+  const std::size_t base = std::min({file.rfind('.'), file.size(), object.chars.size() - kObject.size()});
+  std::copy(kObject.begin(), kObject.end(), object.chars.begin() + base);
+  object.length = static_cast<std::uint8_t>(base + kObject.size());
+  return object;
+}
+
 }  // namespace unitsplit

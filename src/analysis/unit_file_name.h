@@ -33,8 +33,12 @@ UnitFileName card_unit_file_name(std::string_view name, int number);
 // NAME.999.F90 for numbers 1 to 999.
 UnitFileName modern_unit_file_name(std::string_view name, int number, SourceForm form);
 
-// NAME.OBJ, in both rule sets: the library entry carries no number.
+// NAME.OBJ, the card rules' library entry, which carries no number.
 UnitFileName object_file_name(std::string_view name);
+
+// The modern rules' library entry follows the unit file's name, as the
+// compiler names the object: NAME.001.F90 is listed as NAME.001.OBJ.
+UnitFileName modern_object_file_name(const UnitFileName& unit_file);
 
 // Names longer than 63 characters are cut to 63, and a number outside 0 to
 // 999 is taken as 999 (callers never pass one).

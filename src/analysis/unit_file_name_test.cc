@@ -61,7 +61,21 @@ TEST(UnitFileName, LongestNameFitsWithNumberAndExtension) {
   EXPECT_EQ(card_unit_file_name(name63 + "XYZ", 5000).view(), name63 + ".999");
 }
 
-TEST(UnitFileName, ObjectNamesNeverCarryANumber) {
+TEST(UnitFileName, ModernObjectNamesFollowTheFileName) {
+  const std::string name63(63, 'N');
+  struct Case {
+    UnitFileName file;
+    std::string object;
+  } cases[] = {
+      {modern_unit_file_name("IMPL", 0, SourceForm::Free), "IMPL.OBJ"},
+      {modern_unit_file_name("IMPL", 1, SourceForm::Free), "IMPL.001.OBJ"},
+      {modern_unit_file_name("SOLVE", 999, SourceForm::Fixed), "SOLVE.999.OBJ"},
+      {modern_unit_file_name(name63, 999, SourceForm::Free), name63 + ".999.OBJ"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(modern_object_file_name(c.file).view(), c.object);
+}
+
+TEST(UnitFileName, CardObjectNamesNeverCarryANumber) {
   EXPECT_EQ(object_file_name("SUB1").view(), "SUB1.OBJ");
   EXPECT_EQ(object_file_name("ABCDEFGH").view(), "ABCDEFGH.OBJ");
   EXPECT_EQ(object_file_name("").view(), ".OBJ");

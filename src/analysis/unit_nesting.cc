@@ -2,19 +2,19 @@
 
 namespace unitsplit {
 
-void UnitNesting::push(Frame frame) {
-  if (depth_ < kNestingDepth) frames_[depth_] = frame;
+// False when every frame is taken.
+bool UnitNesting::push(Frame frame) {
+  if (depth_ == kNestingDepth) return false;
+  frames_[depth_] = frame;
   ++depth_;
+  return true;
 }
 
 void UnitNesting::pop() {
   if (depth_ > 0) --depth_;
 }
 
-UnitNesting::Frame UnitNesting::top() const {
-  if (depth_ > kNestingDepth) return Frame::UnitAfterContains;
-  return frames_[depth_ - 1];
-}
+UnitNesting::Frame UnitNesting::top() const { return frames_[depth_ - 1]; }
 
 // Procedures stand inside interface blocks and after CONTAINS; anywhere else
 // "REAL FUNCTIONS(10)" is a declaration, not a header.
@@ -42,7 +42,7 @@ NestingStep UnitNesting::apply(const Statement& s) {
       // In an interface block MODULE PROCEDURE names procedures; it opens a
       // body only after CONTAINS.
       const bool body = s.unit_kind != UnitKind::SeparateProcedure || top() == Frame::UnitAfterContains;
-      if (accepts_procedure() && body) push(Frame::Unit);
+      if (accepts_procedure() && body) step.too_deep = !push(Frame::Unit);
       break;
     }
     case StatementRole::End:
@@ -50,13 +50,13 @@ NestingStep UnitNesting::apply(const Statement& s) {
       step.unit_ended = depth_ == 0;
       break;
     case StatementRole::Interface:
-      if (top() != Frame::Type) push(Frame::Interface);
+      if (top() != Frame::Type) step.too_deep = !push(Frame::Interface);
       break;
     case StatementRole::EndInterface:
       if (top() == Frame::Interface) pop();
       break;
     case StatementRole::TypeDefinition:
-      if (top() == Frame::Unit || top() == Frame::UnitAfterContains) push(Frame::Type);
+      if (top() == Frame::Unit || top() == Frame::UnitAfterContains) step.too_deep = !push(Frame::Type);
       break;
     case StatementRole::EndType:
       if (top() == Frame::Type) pop();
@@ -64,7 +64,7 @@ NestingStep UnitNesting::apply(const Statement& s) {
     case StatementRole::Contains:
       // CONTAINS in a type definition begins its type-bound procedures,
       // which are no bodies.
-      if (top() == Frame::Unit && depth_ <= kNestingDepth) frames_[depth_ - 1] = Frame::UnitAfterContains;
+      if (top() == Frame::Unit) frames_[depth_ - 1] = Frame::UnitAfterContains;
       break;
     case StatementRole::Other: break;
   }

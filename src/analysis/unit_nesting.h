@@ -9,12 +9,16 @@
 
 namespace unitsplit {
 
-// Deeper nesting is still counted, but those levels all count as procedures.
-constexpr std::size_t kNestingDepth = 32;
+// Units, procedures, interface blocks and type definitions open at once:
+// far more than any source nests.
+constexpr std::size_t kNestingDepth = 256;
 
 struct NestingStep {
   bool unit_started = false;  // the statement opened a top-level unit
   bool unit_ended = false;    // the statement closed the top-level unit
+  // The statement would open one level more than kNestingDepth: it was not
+  // counted, and what follows can no longer be told apart.
+  bool too_deep = false;
 };
 
 class UnitNesting {
@@ -28,7 +32,7 @@ class UnitNesting {
  private:
   enum class Frame { Unit, UnitAfterContains, Interface, Type };
 
-  void push(Frame frame);
+  bool push(Frame frame);
   void pop();
   Frame top() const;
   bool accepts_procedure() const;

@@ -154,10 +154,11 @@ void expect_sound(const Source& source, const Outcome& clean, const Tree& before
 }
 
 // Failing these changes nothing the run relies on: closing what was only
-// read, and looking whether LIB.CMD or the makefile is the source.
+// read, looking whether LIB.CMD or the makefile is the source, and a hint
+// on the error output, which nothing reads back.
 bool may_fail_unnoticed(const std::string& call, const std::string& source) {
-  const std::string harmless_calls[] = {"close " + source, "close out",     "close scratch",
-                                        "stat LIB.CMD",    "stat units.mk", "fstat " + source};
+  const std::string harmless_calls[] = {"close " + source, "close out",       "close scratch", "stat LIB.CMD",
+                                        "stat units.mk",   "fstat " + source, "write stderr"};
   for (const std::string& harmless : harmless_calls) {
     if (call == harmless) return true;
   }
@@ -195,7 +196,7 @@ void sweep(const Source& source) {
         EXPECT_EQ(run.console, clean.console);
       } else {
         EXPECT_EQ(run.status, 1);
-        EXPECT_TRUE(run.errors.starts_with("\r\nunitsplit: ")) << run.errors;
+        EXPECT_TRUE(run.errors.starts_with("unitsplit: ")) << run.errors;
       }
       expect_sound(source, clean, before, run);
     }

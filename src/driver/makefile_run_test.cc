@@ -69,9 +69,9 @@ TEST(MakefileRun, WhatItRefuses) {
     const char* option;
     const char* report;
   } cases[] = {
-      {"--makefile=PROG.FOR", "unitsplit: cannot open PROG.FOR\r\nunitsplit: it is the source file\r\n"},
-      {"--makefile=LIB.CMD", "unitsplit: cannot open LIB.CMD\r\nunitsplit: this run writes it already\r\n"},
-      {"--makefile=DIR", "unitsplit: cannot open DIR\r\nunitsplit: Is a directory\r\n"},
+      {"--makefile=PROG.FOR", "unitsplit: cannot open PROG.FOR: it is the source file\n"},
+      {"--makefile=LIB.CMD", "unitsplit: cannot open LIB.CMD: this run writes it already\n"},
+      {"--makefile=DIR", "unitsplit: cannot open DIR: Is a directory\n"},
   };
   for (const Case& c : cases) {
     TestConsole console;

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstring>
 #include <string_view>
 
 #include "output/makefile.h"
@@ -12,41 +11,28 @@ namespace unitsplit {
 
 namespace {
 
-enum class Option { Help, Version, Only, DryRun, Directory, Modern, FreeForm, FixedForm, Makefile };
+enum class Option { Help, Version, Only, DryRun, Replace, Directory, Modern, FreeForm, FixedForm, Makefile };
 
 struct OptionName {
   std::string_view name;
   Option option;
   bool takes_value;
+  char letter;                  // the short form, or 0
   bool value_optional = false;  // --name or --name=VALUE, never --name VALUE
 };
 
-constexpr std::array<OptionName, 9> kOptions = {{
-    {"help", Option::Help, false},
-    {"version", Option::Version, false},
-    {"only", Option::Only, true},
-    {"dry-run", Option::DryRun, false},
-    {"directory", Option::Directory, true},
-    {"modern", Option::Modern, false},
-    {"free-form", Option::FreeForm, false},
-    {"fixed-form", Option::FixedForm, false},
-    {"makefile", Option::Makefile, false, true},
+constexpr std::array<OptionName, 10> kOptions = {{
+    {"help", Option::Help, false, 'h'},
+    {"version", Option::Version, false, 'V'},
+    {"only", Option::Only, true, 0},
+    {"dry-run", Option::DryRun, false, 'n'},
+    {"replace", Option::Replace, false, 0},
+    {"directory", Option::Directory, true, 0},
+    {"modern", Option::Modern, false, 0},
+    {"free-form", Option::FreeForm, false, 0},
+    {"fixed-form", Option::FixedForm, false, 0},
+    {"makefile", Option::Makefile, false, 0, true},
 }};
-
-// The option a word names, whole or by a prefix that fits only one, as
-// GNU programs take them; null when none or more than one fit.
-const OptionName* find_option(std::string_view word, bool& ambiguous) {
-  const OptionName* found = nullptr;
-  ambiguous = false;
-  for (const OptionName& o : kOptions) {
-    if (o.name == word) return &o;
-    if (o.name.starts_with(word)) {
-      ambiguous = found != nullptr;
-      found = &o;
-    }
-  }
-  return ambiguous ? nullptr : found;
-}
 
 std::string upper_case(std::string_view text) {
   std::string s(text);
@@ -56,99 +42,157 @@ std::string upper_case(std::string_view text) {
   return s;
 }
 
-CommandLine usage_error(UsageProblem problem, std::string_view subject = {}) {
-  CommandLine line;
-  line.request = Request::UsageError;
-  line.error = msg_usage_error(problem, subject).view();
-  return line;
+// The long options a prefix fits, each as '--name', for the report of an
+// ambiguous one.
+std::string candidates(std::string_view prefix) {
+  std::string list;
+  for (const OptionName& o : kOptions) {
+    if (!o.name.starts_with(prefix)) continue;
+    if (!list.empty()) list += ' ';
+    list.append("'--").append(o.name).append("'");
+  }
+  return list;
 }
 
-// Takes the option's value into `options`; false when it is no good, with
-// what is wrong in `why`.
-bool take(Option option, std::string_view value, Options& options, UsageProblem& why) {
-  switch (option) {
-    case Option::Only:
-      if (value.empty()) {
-        why = UsageProblem::NoUnitName;
-        return false;
-      }
-      options.only.push_back(upper_case(value));
-      return true;
-    case Option::Directory:
-      if (value.empty()) {
-        why = UsageProblem::NoDirectory;
-        return false;
-      }
-      options.directory = value.data();
-      return true;
-    case Option::DryRun: options.dry_run = true; return true;
-    case Option::Modern: options.modern = true; return true;
-    case Option::FreeForm:
-      options.free_form = true;
-      options.fixed_form = false;
-      return true;
-    case Option::FixedForm:
-      options.fixed_form = true;
-      options.free_form = false;
-      return true;
-    case Option::Makefile:
-      if (value.data() != nullptr && value.empty()) {
-        why = UsageProblem::NoMakefileName;
-        return false;
-      }
-      options.makefile = value.data() != nullptr ? value.data() : kDefaultMakefileName;
-      return true;
-    case Option::Help:
-    case Option::Version: break;
+class Parser {
+ public:
+  Parser(int argc, const char* const* argv) : argc_(argc), argv_(argv) {}
+
+  CommandLine parse() {
+    for (next_ = 1; next_ < argc_ && !stopped(); ++next_) take_argument(argv_[next_]);
+    if (help_) line_.request = Request::Help;
+    if (version_ && !help_) line_.request = Request::Version;
+    if (line_.request != Request::Run) return line_;
+    if (!line_.error.empty()) {
+      line_.request = Request::UsageError;
+      return line_;
+    }
+    check_form();
+    return line_;
   }
-  return true;
-}
+
+ private:
+  // An error ends the reading; so does one after --help or --version, which
+  // answer all the same.
+  bool stopped() const { return !line_.error.empty(); }
+
+  void error(UsageProblem problem, std::string_view subject = {}, std::string_view detail = {}) {
+    if (line_.error.empty()) line_.error = msg_usage_error(problem, subject, detail).view();
+  }
+
+  void take_argument(std::string_view arg) {
+    if (options_ended_ || arg == "-" || !arg.starts_with('-')) return take_operand(arg);
+    if (arg == "--") {
+      options_ended_ = true;
+    } else if (arg.starts_with("--")) {
+      take_long(arg);
+    } else {
+      take_letters(arg);
+    }
+  }
+
+  void take_operand(std::string_view arg) {
+    if (line_.options.file != nullptr) return error(UsageProblem::ExtraOperand, arg);
+    line_.options.file = argv_[next_];
+  }
+
+  void take_long(std::string_view arg) {
+    const std::string_view word = arg.substr(2);
+    const std::size_t equals = word.find('=');
+    const std::string_view name = word.substr(0, equals);
+    const OptionName* option = find_long(name);
+    if (option == nullptr) {
+      if (!name.empty() && !candidates(name).empty()) {
+        return error(UsageProblem::AmbiguousOption, arg, candidates(name));
+      }
+      return error(UsageProblem::UnknownOption, arg, arg);
+    }
+    if (equals != std::string_view::npos) {
+      if (!option->takes_value && !option->value_optional) return error(UsageProblem::TakesNoValue, option->name);
+      return take(*option, word.substr(equals + 1));
+    }
+    if (!option->takes_value) return take(*option, {});
+    if (next_ + 1 >= argc_) return error(UsageProblem::NeedsValue, option->name);
+    take(*option, argv_[++next_]);
+  }
+
+  // Short options, one letter each, none of them with a value.
+  void take_letters(std::string_view arg) {
+    for (char letter : arg.substr(1)) {
+      const OptionName* option = find_letter(letter);
+      if (option == nullptr) return error(UsageProblem::UnknownOption, std::string{'-', letter}, arg);
+      take(*option, {});
+    }
+  }
+
+  // The option a word names, whole or by a prefix that fits only one.
+  static const OptionName* find_long(std::string_view word) {
+    const OptionName* found = nullptr;
+    if (word.empty()) return nullptr;
+    for (const OptionName& o : kOptions) {
+      if (o.name == word) return &o;
+      if (!o.name.starts_with(word)) continue;
+      if (found != nullptr) return nullptr;
+      found = &o;
+    }
+    return found;
+  }
+
+  static const OptionName* find_letter(char letter) {
+    for (const OptionName& o : kOptions) {
+      if (o.letter != 0 && o.letter == letter) return &o;
+    }
+    return nullptr;
+  }
+
+  void take(const OptionName& option, std::string_view value) {
+    Options& o = line_.options;
+    switch (option.option) {
+      case Option::Help: help_ = true; break;
+      case Option::Version: version_ = true; break;
+      case Option::Only:
+        if (value.empty()) return error(UsageProblem::NoUnitName);
+        o.only.push_back(upper_case(value));
+        break;
+      case Option::Directory:
+        if (value.empty()) return error(UsageProblem::NoDirectory);
+        // Two places to write to: which one was meant cannot be known.
+        if (o.directory != nullptr) return error(UsageProblem::GivenTwice, option.name);
+        o.directory = value.data();
+        break;
+      case Option::DryRun: o.dry_run = true; break;
+      case Option::Replace: o.replace = true; break;
+      case Option::Modern: o.modern = true; break;
+      case Option::FreeForm: o.free_form = true; break;
+      case Option::FixedForm: o.fixed_form = true; break;
+      case Option::Makefile:
+        // --makefile= names no file; --makefile alone is the default name.
+        if (value.data() != nullptr && value.empty()) return error(UsageProblem::NoMakefileName);
+        o.makefile = value.data() != nullptr ? value.data() : kDefaultMakefileName;
+        break;
+    }
+  }
+
+  void check_form() {
+    const Options& o = line_.options;
+    if (o.free_form && o.fixed_form) error(UsageProblem::Contradict, "free-form", "fixed-form");
+    if ((o.free_form || o.fixed_form) && !o.modern) {
+      error(UsageProblem::NeedsModern, o.free_form ? "free-form" : "fixed-form");
+    }
+    if (!line_.error.empty()) line_.request = Request::UsageError;
+  }
+
+  int argc_;
+  const char* const* argv_;
+  int next_ = 1;
+  bool options_ended_ = false;
+  bool help_ = false;
+  bool version_ = false;
+  CommandLine line_;
+};
 
 }  // namespace
 
-CommandLine parse_command_line(int argc, const char* const* argv) {
-  CommandLine line;
-  int i = 1;
-  for (; i < argc; ++i) {
-    std::string_view arg = argv[i];
-    if (arg == "--") {
-      ++i;
-      break;
-    }
-    if (!arg.starts_with("--")) break;  // FILE: the options end here
-    std::string_view word = arg.substr(2);
-    const std::size_t equals = word.find('=');
-    const bool has_value = equals != std::string_view::npos;
-    const std::string_view name = word.substr(0, equals);
-    bool ambiguous = false;
-    const OptionName* option = name.empty() ? nullptr : find_option(name, ambiguous);
-    if (option == nullptr) {
-      return usage_error(ambiguous ? UsageProblem::AmbiguousOption : UsageProblem::UnknownOption, arg);
-    }
-    if (option->option == Option::Help) line.request = Request::Help;
-    if (option->option == Option::Version && line.request != Request::Help) line.request = Request::Version;
-    if (!option->takes_value && !option->value_optional && has_value) {
-      return usage_error(UsageProblem::TakesNoValue, option->name);
-    }
-    std::string_view value;
-    if (option->value_optional && has_value) value = word.substr(equals + 1);
-    if (option->takes_value) {
-      if (has_value) {
-        value = word.substr(equals + 1);
-      } else if (i + 1 < argc) {
-        value = argv[++i];
-      } else {
-        return usage_error(UsageProblem::NeedsValue, option->name);
-      }
-    }
-    UsageProblem why{};
-    if (!take(option->option, value, line.options, why)) return usage_error(why);
-  }
-  if (i < argc) line.options.file = argv[i];
-  if (line.request == Request::Run && (line.options.free_form || line.options.fixed_form) && !line.options.modern) {
-    return usage_error(UsageProblem::NeedsModern, line.options.free_form ? "free-form" : "fixed-form");
-  }
-  return line;
-}
+CommandLine parse_command_line(int argc, const char* const* argv) { return Parser(argc, argv).parse(); }
 
 }  // namespace unitsplit

@@ -15,25 +15,31 @@ CommandLine parse(std::vector<const char*> args) {
 
 std::string file_of(const CommandLine& line) { return line.options.file ? line.options.file : "(none)"; }
 
-TEST(CommandLine, OptionsComeBeforeFile) {
+TEST(CommandLine, OptionsAnywhereBeforeTheDoubleDash) {
   struct Case {
     std::vector<const char*> args;
     const char* file;
+    bool dry_run;
   } cases[] = {
-      {{}, "(none)"},
-      {{"PROG.FOR"}, "PROG.FOR"},
-      {{"PROG.FOR", "--dry-run", "IGNORED"}, "PROG.FOR"},  // after FILE nothing is an option
-      {{"--dry-run", "PROG.FOR"}, "PROG.FOR"},
-      {{"--", "--only=X"}, "--only=X"},
-      {{"--dry-run", "--", "--"}, "--"},
-      {{"-x"}, "-x"},  // one dash is a file name, as it always was
-      {{"-"}, "-"},
-      {{"--only", "A", "B.FOR"}, "B.FOR"},
+      {{}, "(none)", false},
+      {{"PROG.FOR"}, "PROG.FOR", false},
+      {{"PROG.FOR", "--dry-run"}, "PROG.FOR", true},  // after FILE too
+      {{"--dry-run", "PROG.FOR"}, "PROG.FOR", true},
+      {{"-n", "PROG.FOR"}, "PROG.FOR", true},
+      {{"PROG.FOR", "-n"}, "PROG.FOR", true},
+      {{"--", "--only=X"}, "--only=X", false},
+      {{"--", "-n"}, "-n", false},
+      {{"--dry-run", "--", "--"}, "--", true},
+      {{"./-x"}, "./-x", false},
+      {{"-"}, "-", false},  // a file name, as it always was
+      {{"--only", "A", "B.FOR"}, "B.FOR", false},
+      {{"--only", "-n", "B.FOR"}, "B.FOR", false},  // the value of --only
   };
   for (const Case& c : cases) {
     CommandLine line = parse(c.args);
     EXPECT_EQ(line.request, Request::Run) << line.error;
     EXPECT_EQ(file_of(line), c.file);
+    EXPECT_EQ(line.options.dry_run, c.dry_run) << file_of(line);
   }
 }
 
@@ -59,7 +65,14 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(parse({"--version"}).request, Request::Version);
   EXPECT_EQ(parse({"--version", "--help"}).request, Request::Help);
   EXPECT_EQ(parse({"--vers"}).request, Request::Version);
-  EXPECT_EQ(parse({"PROG.FOR", "--help"}).request, Request::Run);
+  EXPECT_EQ(parse({"PROG.FOR", "--help"}).request, Request::Help);
+  EXPECT_EQ(parse({"-h"}).request, Request::Help);
+  EXPECT_EQ(parse({"-V"}).request, Request::Version);
+  EXPECT_EQ(parse({"-nV", "X"}).request, Request::Version);
+  // Once asked for, help is given whatever follows; an error before it wins.
+  EXPECT_EQ(parse({"--help", "A", "B", "--nope"}).request, Request::Help);
+  EXPECT_EQ(parse({"--nope", "--help"}).request, Request::UsageError);
+  EXPECT_EQ(parse({"--", "--help"}).request, Request::Run);
 }
 
 TEST(CommandLine, UsageErrors) {
@@ -70,18 +83,29 @@ TEST(CommandLine, UsageErrors) {
       {{"--nope"},
        "unitsplit: unknown option '--nope' (a file of that name is reached as ./--nope); see 'unitsplit --help'"},
       {{"--=x"}, "unitsplit: unknown option '--=x' (a file of that name is reached as ./--=x); see 'unitsplit --help'"},
-      {{"--d"}, "unitsplit: option '--d' is ambiguous; see 'unitsplit --help'"},
+      {{"-x"}, "unitsplit: unknown option '-x' (a file of that name is reached as ./-x); see 'unitsplit --help'"},
+      {{"-nq", "P"},
+       "unitsplit: unknown option '-q' (a file of that name is reached as ./-nq); see 'unitsplit --help'"},
+      {{"--d"},
+       "unitsplit: option '--d' is ambiguous; possibilities: '--dry-run' '--directory'; see 'unitsplit --help'"},
+      {{"--f=x"},
+       "unitsplit: option '--f=x' is ambiguous; possibilities: '--free-form' '--fixed-form'; see 'unitsplit --help'"},
+      {{"A.FOR", "B.FOR"}, "unitsplit: extra operand 'B.FOR': one FILE is split a run; see 'unitsplit --help'"},
+      {{"--", "A.FOR", "-n"}, "unitsplit: extra operand '-n': one FILE is split a run; see 'unitsplit --help'"},
+      {{"--directory=a", "--dir", "b", "P"}, "unitsplit: option '--directory' is given twice; see 'unitsplit --help'"},
+      {{"--modern", "--free-form", "--fixed-form", "P"},
+       "unitsplit: options '--free-form' and '--fixed-form' contradict each other; see 'unitsplit --help'"},
       {{"--only"}, "unitsplit: option '--only' needs a value; see 'unitsplit --help'"},
       {{"--only="}, "unitsplit: --only needs a unit name; see 'unitsplit --help'"},
       {{"--directory="}, "unitsplit: --directory needs a directory; see 'unitsplit --help'"},
       {{"--dry-run=yes"}, "unitsplit: option '--dry-run' takes no value; see 'unitsplit --help'"},
       {{"--free-form", "P.F90"}, "unitsplit: --free-form goes with --modern; see 'unitsplit --help'"},
       {{"--makefile="}, "unitsplit: --makefile= needs a file name; see 'unitsplit --help'"},
-      {{"--m"}, "unitsplit: option '--m' is ambiguous; see 'unitsplit --help'"},
+      {{"--m"}, "unitsplit: option '--m' is ambiguous; possibilities: '--modern' '--makefile'; see 'unitsplit --help'"},
   };
   for (const Case& c : cases) {
     CommandLine line = parse(c.args);
-    EXPECT_EQ(line.request, Request::UsageError) << c.args[0];
+    EXPECT_EQ(line.request, Request::UsageError) << c.error;
     EXPECT_EQ(line.error, std::string(c.error) + "\n");
   }
 }

@@ -12,6 +12,7 @@
 #include "analysis/card_rules.h"
 #include "analysis/modern_rules.h"
 #include "analysis/source_form.h"
+#include "driver/hints.h"
 #include "driver/options.h"
 #include "driver/run_end.h"
 #include "driver/splitter.h"
@@ -34,46 +35,57 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: unitsplit [OPTION]... [FILE]\n"
-    "Split a fixed-form Fortran source FILE into one file per program unit.\n"
+    "Split a Fortran source FILE into one file per program unit: fixed-form\n"
+    "FORTRAN 77 by default, Fortran 90 to 2018 with --modern.\n"
     "\n"
     "Each main program, subroutine, function and block data goes to a file in\n"
-    "the current directory named after the unit: NAME.FOR, or NAME.001 to\n"
-    "NAME.999 when that name is taken. Comment lines before a unit go with it.\n"
-    "Existing files are never overwritten. LIB.CMD, a response file for the\n"
-    "object-library manager that lists every unit's object file (NAME.OBJ) for\n"
-    "a library named after FILE (BASE.LIB), is replaced as a whole when the run\n"
-    "ends, by a whole file only; a link or FIFO of that name is never written\n"
-    "through.\n"
+    "the current directory (or DIR) named after the unit: NAME.FOR, or NAME.001\n"
+    "to NAME.999 when that name is taken. Comment lines before a unit go with\n"
+    "it. Existing files are never overwritten (but see --replace). LIB.CMD, a\n"
+    "response file for the object-library manager that lists every unit's\n"
+    "object file (NAME.OBJ) for a library named after FILE (BASE.LIB), is\n"
+    "replaced as a whole when the run ends, by a whole file only; a link or\n"
+    "FIFO of that name is never written through.\n"
     "\n"
     "Without FILE, or when FILE does not exist, the name is asked for; a blank\n"
-    "name ends the run. Columns past 128 and text after a CR inside a line are\n"
-    "dropped; a warning on standard error counts such lines.\n"
+    "name ends the run. Names are used whole. Columns past 128 and text after a\n"
+    "CR inside a line are dropped; a warning on standard error counts such\n"
+    "lines. Hints on standard error tell of results that are seldom meant.\n"
     "\n"
-    "Options come before FILE; '--' ends them (a file named --X is also ./--X).\n"
+    "Options may come before or after FILE; '--' ends them (a file named -X is\n"
+    "also ./-X). A long option may be cut to a prefix that fits only one.\n"
     "      --only=NAME      split only the unit NAME (any case); repeatable;\n"
-    "                       other units are read and written nowhere\n"
-    "      --dry-run        show what the run would do; create, change and\n"
+    "                       other units are read and written nowhere, and\n"
+    "                       LIB.CMD is left as it was\n"
+    "  -n, --dry-run        show what the run would do; create, change and\n"
     "                       replace no file\n"
+    "      --replace        split again in place: a unit file replaces an old\n"
+    "                       file of its name as a whole (never a directory,\n"
+    "                       the source, or a file this run wrote)\n"
     "      --directory=DIR  write the unit files and LIB.CMD into DIR, which\n"
-    "                       must exist\n"
+    "                       must exist; given once\n"
     "      --modern         split Fortran 90 to 2018 as today's compilers read\n"
     "                       it: modules, submodules, CONTAINS, END SUBROUTINE\n"
-    "                       and the like; names whole, lines whole; free form\n"
-    "                       for *.f90 and the like, fixed form otherwise;\n"
-    "                       files NAME.F90 or NAME.FOR, then NAME.001.F90 ...\n"
+    "                       and the like; names whole; free form for *.f90 and\n"
+    "                       the like, fixed form otherwise; files NAME.F90 or\n"
+    "                       NAME.FOR, then NAME.001.F90 ... (NAME.001.OBJ in\n"
+    "                       LIB.CMD); the unit files together are the source\n"
+    "                       byte for byte, and a unit keeps the #endif, #else\n"
+    "                       or #elif after its END of a conditional it is in\n"
     "      --free-form, --fixed-form\n"
     "                       with --modern: the form, whatever FILE's name says\n"
     "      --makefile[=FILE]\n"
     "                       also write a makefile (units.mk) that builds every\n"
     "                       unit's object, in module order, the library\n"
     "                       libBASE.a and one program per main program\n"
-    "      --help           show this help and exit\n"
-    "      --version        show the version and exit\n"
+    "  -h, --help           show this help and exit\n"
+    "  -V, --version        show the version and exit\n"
     "\n"
     "Examples:\n"
     "  unitsplit PROG.FOR                   split PROG.FOR here\n"
     "  unitsplit --only=SOLVE PROG.FOR      write SOLVE.FOR only\n"
-    "  unitsplit --dry-run PROG.FOR         see the names it would choose\n"
+    "  unitsplit -n PROG.FOR                see the names it would choose\n"
+    "  unitsplit --replace PROG.FOR         split again after an edit\n"
     "  unitsplit --directory=units PROG.FOR split into units/\n"
     "  unitsplit --modern solver.f90        split a modern free-form source\n"
     "  unitsplit --makefile PROG.FOR && make -f units.mk -j8\n"
@@ -84,9 +96,10 @@ constexpr std::string_view kUsage =
     "as it was; a signal then ends the program.\n"
     "\n"
     "Exit status: 0 the whole source was split (or a blank name was typed);\n"
-    "1 reading or writing a file or the console failed; 2 a usage error;\n"
-    "3 the split is incomplete (a limit stopped it, or an --only NAME matched\n"
-    "no unit).\n"
+    "1 reading or writing a file or the console failed; 2 a usage error (an\n"
+    "unknown or ambiguous option, an extra operand, a repeated --directory,\n"
+    "contradicting forms); 3 the split is incomplete (a limit stopped it, or\n"
+    "an --only NAME matched no unit).\n"
     "\n"
     "See 'man unitsplit' for the details.\n";
 
@@ -167,8 +180,10 @@ RunEnd split_lines(Files& files, Splitter& splitter) {
   }
 }
 
-RunEnd split(RunParts& run, const Options& options, UnitSelection& selection) {
+RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, SplitFindings& findings) {
   if (options.directory != nullptr) run.files.open_output_directory(options.directory);
+  if (!options.only.empty()) run.response.leave_alone();
+  if (options.replace) run.units.replace_old_files();
   const bool modern = options.modern;
   const std::optional<SourceName> name =
       start_run(options.file, modern ? LineRule::Whole : LineRule::Cards, run.console, run.files, run.response);
@@ -181,7 +196,13 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection) {
     rules.get().tell_modules(&run.makefile);
     splitter.build_with(&run.makefile);
   }
-  return split_lines(run.files, splitter);
+  const RunEnd end = split_lines(run.files, splitter);
+  findings = splitter.findings();
+  if (const auto* modern = std::get_if<ModernRules>(&rules.rules)) {
+    findings.conditionals_wrapping = modern->conditionals().wrapping_count();
+    findings.first_wrapping_line = modern->conditionals().first_wrapping_line();
+  }
+  return end;
 }
 
 // Text the reading rule dropped is told, not lost without a word: the split
@@ -200,7 +221,8 @@ bool report_unmatched(Console& console, const UnitSelection& selection) {
 
 // How the run ended, told on the console and the error output, with every
 // file closed; and the exit status that says it.
-ExitStatus end_run(RunParts& run, RunEnd end, const UnitSelection& selection) {
+ExitStatus end_run(RunParts& run, RunEnd end, const Options& options, const UnitSelection& selection,
+                   const SplitFindings& findings) {
   if (end == RunEnd::Interrupted) {
     run.makefile.finish_quietly();
     report_interrupt(run.console, run.files, pending_signal());
@@ -208,18 +230,27 @@ ExitStatus end_run(RunParts& run, RunEnd end, const UnitSelection& selection) {
   }
   run.makefile.finish();
   stop_run(run.console, run.files, stop_text(end));
-  if (end != RunEnd::EndOfInput) return exit_status(end);
+  if (end == RunEnd::BlankName) return exit_status(end);
+  const HintContext hints{run.files.source().name().view(), options.modern, options.replace, end};
+  if (end != RunEnd::EndOfInput) {
+    give_hints(run.console, hints, findings);
+    return exit_status(end);
+  }
   warn_of_lines_cut(run.console, run.files.source());
-  return report_unmatched(run.console, selection) ? ExitStatus::Split : ExitStatus::Incomplete;
+  const bool all_found = report_unmatched(run.console, selection);
+  give_hints(run.console, hints, findings);
+  return all_found ? ExitStatus::Split : ExitStatus::Incomplete;
 }
 
 ExitStatus run_split(FileSystem& fs, ConsoleDescriptors descriptors, const Options& options) {
   auto run = std::make_unique<RunParts>(fs, descriptors);
   UnitSelection selection(options.only);
+  SplitFindings findings;
   return guarded(run->console, run->files, [&] {
     // The makefile lists the units begun so far on every way out.
     try {
-      return end_run(*run, split(*run, options, selection), selection);
+      const RunEnd end = split(*run, options, selection, findings);
+      return end_run(*run, end, options, selection, findings);
     } catch (const IoFailure&) {
       run->makefile.finish_quietly();
       throw;

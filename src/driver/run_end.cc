@@ -10,6 +10,7 @@ std::optional<std::string_view> stop_text(RunEnd end) {
     case RunEnd::BlankName: return stop_blank_name;
     case RunEnd::TooManyLeading:
     case RunEnd::TooManyConflicts:
+    case RunEnd::TooDeep:
     case RunEnd::Interrupted: break;
   }
   return std::nullopt;
@@ -20,7 +21,8 @@ ExitStatus exit_status(RunEnd end) {
     case RunEnd::EndOfInput:
     case RunEnd::BlankName: return ExitStatus::Split;
     case RunEnd::TooManyLeading:
-    case RunEnd::TooManyConflicts: return ExitStatus::Incomplete;
+    case RunEnd::TooManyConflicts:
+    case RunEnd::TooDeep: return ExitStatus::Incomplete;
     case RunEnd::Interrupted: break;
   }
   return ExitStatus::Failure;

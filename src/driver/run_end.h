@@ -14,6 +14,7 @@ enum class RunEnd {
   BlankName,         // a blank name was typed at the prompt
   TooManyLeading,    // 2000 lines waited for a unit
   TooManyConflicts,  // all 1000 file names of a unit were taken
+  TooDeep,           // units nested deeper than the rules follow
   Interrupted,       // SIGINT, SIGTERM or SIGHUP asked the run to end
 };
 

@@ -66,8 +66,8 @@ TEST(Run, AFullDiskEndsTheRunAndLeavesOnlyWholeFiles) {
   EXPECT_EQ(console.work.read_file("P.FOR"), "C     FIRST\r\n      PROGRAM P\r\n      END\r\n");
   EXPECT_FALSE(console.work.exists("S.FOR"));
   EXPECT_EQ(console.error_output(),
-            "\r\nunitsplit: cannot write S.FOR\r\nunitsplit: No space left on device\r\n"
-            "unitsplit: removed S.FOR, which could not be finished\r\n");
+            "unitsplit: cannot write S.FOR: No space left on device\n"
+            "unitsplit: removed S.FOR, which could not be finished\n");
   // The unit's line was open on the console: the failure ends it.
   EXPECT_EQ(console.output(), "    1. Writing P.FOR             3 lines\r\n    2. Writing S.FOR       \r\n");
   EXPECT_EQ(console.work.read_file("LIB.CMD"), "PROG.LIB" + std::string(32, ' ') + "\r\nY  &\r\n+P.OBJ       ");
@@ -84,8 +84,8 @@ TEST(Run, AFullDiskInLibCmdLeavesTheOldOne) {
   EXPECT_EQ(run_with(console, {"PROG.FOR"}), 1);
   EXPECT_EQ(console.work.read_file("LIB.CMD"), "OLD\r\n");
   EXPECT_EQ(console.error_output(),
-            "\r\nunitsplit: cannot write LIB.CMD\r\nunitsplit: No space left on device\r\n"
-            "unitsplit: LIB.CMD left as it was\r\n");
+            "unitsplit: cannot write LIB.CMD: No space left on device\n"
+            "unitsplit: LIB.CMD left as it was\n");
   EXPECT_EQ(console.work.names(), (std::vector<std::string>{"LIB.CMD", "P.FOR", "PROG.FOR", "S.FOR"}));
 }
 
@@ -108,7 +108,7 @@ TEST(Run, AClosedConsoleIsAFailureNotASuccess) {
   console.work.write_file("PROG.FOR", kSource);
   console.fs.fail(Call::Write, "stdout", EPIPE);
   EXPECT_EQ(run_with(console, {"PROG.FOR"}), 1);
-  EXPECT_EQ(console.error_output(), "\r\nunitsplit: cannot write standard output\r\nunitsplit: Broken pipe\r\n");
+  EXPECT_EQ(console.error_output(), "unitsplit: cannot write standard output: Broken pipe\n");
   EXPECT_TRUE(console.work.exists("S.FOR"));
 }
 
@@ -119,7 +119,8 @@ TEST(Run, EndOfTypedInputAtThePromptFails) {
             "Name of Fortran file to be split? \r\n"
             "Name of Fortran file to be split? \r\n\r\n");
   EXPECT_EQ(console.error_output(),
-            "\r\nunitsplit: cannot read standard input\r\nunitsplit: end of input; no file named MISSING.FOR\r\n");
+            "unitsplit: MISSING.FOR: no such file\n"
+            "unitsplit: end of input; no file named MISSING.FOR\n");
   EXPECT_FALSE(console.work.exists("LIB.CMD"));
 }
 
@@ -129,19 +130,22 @@ TEST(Run, EndOfTypedInputNamesTheLastNameMissing) {
     const char* typed;
     const char* reason;
   } cases[] = {
-      {{}, "", "end of input"},
-      {{"NOPE.FOR"}, "", "end of input; no file named NOPE.FOR"},
-      {{"NOPE.FOR"}, "  OTHER.FOR  X\n", "end of input; no file named OTHER.FOR"},
-      // A name longer than 40 characters is looked for as cut.
+      {{}, "", "end of input; no file name was typed"},
+      {{"NOPE.FOR"}, "", "NOPE.FOR: no such file\nunitsplit: end of input; no file named NOPE.FOR"},
+      {{"NOPE.FOR"},
+       "  OTHER.FOR  X\n",
+       "NOPE.FOR: no such file\nunitsplit: OTHER.FOR: no such file\n"
+       "unitsplit: end of input; no file named OTHER.FOR"},
+      // A name longer than 40 characters is looked for whole.
       {{"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR.FOR"},
        "",
-       "end of input; no file named ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMN"},
+       "ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR.FOR: no such file\n"
+       "unitsplit: end of input; no file named ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQR.FOR"},
   };
   for (const Case& c : cases) {
     TestConsole console(c.typed);
     EXPECT_EQ(run_with(console, c.args), 1) << c.reason;
-    EXPECT_EQ(console.error_output(),
-              std::string("\r\nunitsplit: cannot read standard input\r\nunitsplit: ") + c.reason + "\r\n");
+    EXPECT_EQ(console.error_output(), std::string("unitsplit: ") + c.reason + "\n");
   }
 }
 
@@ -188,13 +192,13 @@ TEST(LibraryName, BaseBeforeTheFirstPointAndLib) {
       {"../src/HEAT.FOR", "../src/HEAT.LIB"},
       {"sub/PROG", "sub/PROG.LIB"},
       {"a.b/c.d/E.F", "a.b/c.d/E.LIB"},
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789A", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789A.LI"},
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD"},
-      // Longer than any source name: cut, never past the field.
-      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ.FOR",
-       "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD"},
+      // Whole, however long.
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789A", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789A.LIB"},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD.FOR", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD.LIB"},
   };
-  for (const Case& c : cases) EXPECT_EQ(trimmed_view(make_library_name(c.name)), c.library) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(make_library_name(c.name).view(), c.library) << c.name;
+  // Longer than any path: cut to one, never past the buffer.
+  EXPECT_EQ(make_library_name(std::string(5000, 'A')).view(), std::string(4096, 'A') + ".LIB");
 }
 
 }  // namespace

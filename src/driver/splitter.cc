@@ -1,11 +1,15 @@
 #include "driver/splitter.h"
 
+#include "analysis/unit_nesting.h"
 #include "records/messages.h"
 
 namespace unitsplit {
 
+// The ended unit's file is complete as it stands: the held lines are not
+// written anywhere once the run stops.
 std::optional<RunEnd> Splitter::check_room() {
   if (!held_.full()) return std::nullopt;
+  close_ended_unit();
   console_.show(msg_too_many_leading(kMaxHeldLines));
   return RunEnd::TooManyLeading;
 }
@@ -13,17 +17,19 @@ std::optional<RunEnd> Splitter::check_room() {
 // While a unit is open each line goes straight to its file; while collecting
 // it is held, and the line that starts a unit is written with the lines held
 // before it.
-std::optional<RunEnd> Splitter::take_line(std::string_view text) {
+std::optional<RunEnd> Splitter::take_line(std::string_view line) {
   counters_.lines_read += 1;
-  const LineVerdict verdict = rules_.take_line(text);
+  const LineVerdict verdict = rules_.take_line(line);
+  if (verdict.too_deep) [[unlikely]]
+    return stop_too_deep();
   switch (state_) {
     case SplitState::UnitOpen:
-      units_.write_line(text);
+      write_line(line);
       counters_.unit_lines += 1;
       break;
     case SplitState::UnitSkipped: break;
     case SplitState::Collecting:
-      held_.add(text.substr(0, trimmed_length(text)));
+      hold(line, verdict.joins_ended_unit);
       if (verdict.starts_unit) {
         if (auto end = start_unit(verdict)) return end;
       }
@@ -33,11 +39,33 @@ std::optional<RunEnd> Splitter::take_line(std::string_view text) {
   return std::nullopt;
 }
 
+// The units before the line are whole, and the open one is counted as far
+// as it goes: nothing after the line could be split right.
+RunEnd Splitter::stop_too_deep() {
+  close_ended_unit();
+  if (state_ == SplitState::UnitOpen) close_unit();
+  state_ = SplitState::Collecting;
+  console_.show(msg_nesting_too_deep(static_cast<std::int64_t>(kNestingDepth), counters_.lines_read));
+  return RunEnd::TooDeep;
+}
+
+void Splitter::hold(std::string_view line, bool joins_ended_unit) {
+  if (exact_)
+    held_.add_exact(line);
+  else
+    held_.add(line.substr(0, trimmed_length(line)));
+  if (joins_ended_unit) ended_unit_lines_ = held_.mark();
+}
+
 RunEnd Splitter::finish() {
-  // The source ends the unit: it is whole as it stands.
-  if (state_ == SplitState::UnitOpen) {
+  if (ended_unit_open_) {
+    // The lines after the last unit's END are the end of its file.
+    ended_unit_lines_ = held_.mark();
+    settle_ended_unit();
+  } else if (state_ == SplitState::UnitOpen) {
+    // The source ends the unit: its file is whole as it stands.
+    findings_.last_unit_unended = true;
     close_unit();
-    console_.show(msg_unit_lines(counters_.unit_lines));
   }
   console_.show(msg_summary(counters_.lines_read, counters_.units_written));
   response_.finish();
@@ -46,6 +74,8 @@ RunEnd Splitter::finish() {
 
 std::optional<RunEnd> Splitter::start_unit(const LineVerdict& verdict) {
   const std::string_view name = verdict.name.view();
+  settle_ended_unit();
+  findings_.units_found += 1;
   if (selection_ != nullptr && !selection_->wants(name)) {
     // Not asked for: the unit and the lines that lead it are read and go
     // nowhere, and it is neither numbered nor listed.
@@ -56,17 +86,60 @@ std::optional<RunEnd> Splitter::start_unit(const LineVerdict& verdict) {
   }
   const std::optional<UnitFileName> file_name = units_.open(rules_, name);
   if (!file_name) {
+    findings_.conflicting = make_whole_name(name);
     console_.show(msg_too_many_conflicts(name));
     return RunEnd::TooManyConflicts;
   }
+  note_file(name, *file_name);
   state_ = SplitState::UnitOpen;
   counters_.units_written += 1;
   console_.show(msg_writing(counters_.units_written, file_name->view()));
   counters_.unit_lines += held_.held_count();
   held_.write_to(units_.file());
-  open_object_ = object_file_name(name);
+  open_object_ = rules_.object_name(name, *file_name);
   if (makefile_ != nullptr) makefile_->unit_started(file_name->view(), verdict.role);
   return std::nullopt;
+}
+
+void Splitter::note_file(std::string_view name, const UnitFileName& file_name) {
+  findings_.last_unit = make_whole_name(name);
+  findings_.last_file = file_name;
+  if (!units_.displaced()) return;
+  if (findings_.units_numbered == 0) findings_.first_numbered = file_name;
+  findings_.units_numbered += 1;
+}
+
+void Splitter::end_unit() {
+  if (state_ == SplitState::UnitOpen) {
+    if (exact_) {
+      ended_unit_open_ = true;
+      ended_unit_lines_ = held_.mark();
+    } else {
+      close_unit();
+    }
+  }
+  if (makefile_ != nullptr) makefile_->unit_ended();
+  state_ = SplitState::Collecting;
+}
+
+// The held lines up to the last that joined the ended unit are its own: they
+// go to its file, which is then complete, or nowhere when the unit was not
+// written.
+void Splitter::settle_ended_unit() {
+  if (ended_unit_open_) {
+    counters_.unit_lines += ended_unit_lines_.lines;
+    held_.write_until(units_.file(), ended_unit_lines_);
+    close_ended_unit();
+  } else if (ended_unit_lines_.lines > 0) {
+    held_.drop_until(ended_unit_lines_);
+  }
+  ended_unit_lines_ = LineBuffer::Mark();
+}
+
+void Splitter::close_ended_unit() {
+  if (!ended_unit_open_) return;
+  ended_unit_open_ = false;
+  close_unit();
 }
 
 // LIB.CMD lists a unit once its file is whole: a run that fails while the
@@ -74,16 +147,8 @@ std::optional<RunEnd> Splitter::start_unit(const LineVerdict& verdict) {
 void Splitter::close_unit() {
   units_.close();
   response_.add_object(open_object_.view());
-}
-
-void Splitter::end_unit() {
-  if (state_ == SplitState::UnitOpen) {
-    close_unit();
-    console_.show(msg_unit_lines(counters_.unit_lines));
-    counters_.unit_lines = 0;
-  }
-  if (makefile_ != nullptr) makefile_->unit_ended();
-  state_ = SplitState::Collecting;
+  console_.show(msg_unit_lines(counters_.unit_lines));
+  counters_.unit_lines = 0;
 }
 
 }  // namespace unitsplit

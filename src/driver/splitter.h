@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "analysis/split_rules.h"
+#include "driver/hints.h"
 #include "driver/run_end.h"
 #include "driver/unit_selection.h"
 #include "output/makefile.h"
@@ -32,7 +33,12 @@ struct RunCounters {
 class Splitter {
  public:
   Splitter(Console& console, UnitFiles& units, ResponseFile& response, LineBuffer& held, SplitRules& rules)
-      : console_(console), units_(units), response_(response), held_(held), rules_(rules) {}
+      : console_(console),
+        units_(units),
+        response_(response),
+        held_(held),
+        rules_(rules),
+        exact_(rules.exact_lines()) {}
   Splitter(const Splitter&) = delete;
   Splitter& operator=(const Splitter&) = delete;
 
@@ -44,32 +50,58 @@ class Splitter {
   // The room check before each read: with 2000 lines held, the run stops.
   std::optional<RunEnd> check_room();
   // One line as the source read it for the rules (SourceFile::read_line).
-  // Stops the run when the unit it starts finds no free file name.
-  std::optional<RunEnd> take_line(std::string_view text);
+  // Stops the run when the unit it starts finds no free file name, and
+  // before a line that nests deeper than the rules follow.
+  std::optional<RunEnd> take_line(std::string_view line);
   // The end of the input: a unit without its end is complete as it stands,
-  // its file is closed and its console line ended; lines held after the last unit belong to
-  // none and are dropped. Then the summary and the end of LIB.CMD.
+  // its file is closed and its console line ended. Lines held after the last
+  // unit are its own when the rules write lines exactly, and are dropped
+  // otherwise. Then the summary and the end of LIB.CMD.
   RunEnd finish();
 
   SplitState state() const { return state_; }
   std::int64_t held_count() const { return held_.held_count(); }
   const RunCounters& counters() const { return counters_; }
+  // What the hints at the end of the run are about.
+  const SplitFindings& findings() const { return findings_; }
 
  private:
+  RunEnd stop_too_deep();
+  void hold(std::string_view line, bool joins_ended_unit);
+  // The card rules' records are the millions of lines to keep fast: their
+  // fixed-size copy must stay one of vector moves.
+  void write_line(std::string_view line) {
+    if (exact_) [[unlikely]]
+      units_.write_exact(line);
+    else
+      units_.write_line(line);
+  }
   std::optional<RunEnd> start_unit(const LineVerdict& verdict);
-  void close_unit();
   void end_unit();
+  void settle_ended_unit();
+  void close_ended_unit();
+  void close_unit();
+  // The file a unit went to, for the hints.
+  void note_file(std::string_view name, const UnitFileName& file_name);
 
   Console& console_;
   UnitFiles& units_;
   ResponseFile& response_;
   LineBuffer& held_;
   SplitRules& rules_;
+  // The lines are written as read (SplitRules::exact_lines). Then a unit's
+  // file stays open past its END, until the lines after it are known to be
+  // its own or the next unit's, and so does its console line.
+  const bool exact_;
   UnitSelection* selection_ = nullptr;
   Makefile* makefile_ = nullptr;
   SplitState state_ = SplitState::Collecting;
-  UnitFileName open_object_;  // the open unit's entry in LIB.CMD
+  UnitFileName open_object_;  // the open unit's entry in LIB.CMD, once whole
+  bool ended_unit_open_ = false;
+  // The held lines before it are the ended unit's.
+  LineBuffer::Mark ended_unit_lines_;
   RunCounters counters_;
+  SplitFindings findings_;
 };
 
 }  // namespace unitsplit

@@ -37,12 +37,14 @@ class SplitterTest : public ::testing::TestWithParam<Rules> {
  protected:
   SplitterTest() { response.open(); }
 
+  // A line as the source gives it: 128 bytes readable from its start; the
+  // whole-line rule gives it with its line end.
   std::optional<RunEnd> feed(const std::string& text) {
     if (auto end = splitter.check_room()) return end;
-    // A line as the source gives it: 128 bytes readable from its start.
-    line = text;
-    line.resize(std::max<std::size_t>(text.size(), kSourceLineWidth), ' ');
-    return splitter.take_line(std::string_view(line).substr(0, text.size()));
+    line = GetParam() == Rules::Cards ? text : text + "\r\n";
+    const std::size_t size = line.size();
+    line.resize(std::max<std::size_t>(size, kSourceLineWidth), ' ');
+    return splitter.take_line(std::string_view(line).substr(0, size));
   }
 
   TestConsole test;
@@ -57,30 +59,42 @@ class SplitterTest : public ::testing::TestWithParam<Rules> {
 
 INSTANTIATE_TEST_SUITE_P(BothRuleSets, SplitterTest, ::testing::Values(Rules::Cards, Rules::Modern), rules_name);
 
+// The card rules close a unit at its END; the modern rules keep it open, and
+// its count running, until the lines after it are known to be its own or
+// the next unit's, and give it the lines after the last END.
 TEST_P(SplitterTest, TheRoadOfSevenLines) {
   struct Turn {
     std::string text;
     SplitState state;
     std::int64_t held_count;
     std::int64_t unit_lines;
+    std::int64_t modern_unit_lines;
   } turns[] = {
-      {"C     A COMMENT", SplitState::Collecting, 1, 0},     {"      PROGRAM P", SplitState::UnitOpen, 0, 2},
-      {"      END", SplitState::Collecting, 0, 0},           {"C     A COMMENT", SplitState::Collecting, 1, 0},
-      {"      SUBROUTINE S(X)", SplitState::UnitOpen, 0, 2}, {"      END", SplitState::Collecting, 0, 0},
-      {"C     A COMMENT", SplitState::Collecting, 1, 0},
+      {"C     A COMMENT", SplitState::Collecting, 1, 0, 0},     {"      PROGRAM P", SplitState::UnitOpen, 0, 2, 2},
+      {"      END", SplitState::Collecting, 0, 0, 3},           {"C     A COMMENT", SplitState::Collecting, 1, 0, 3},
+      {"      SUBROUTINE S(X)", SplitState::UnitOpen, 0, 2, 2}, {"      END", SplitState::Collecting, 0, 0, 3},
+      {"C     A COMMENT", SplitState::Collecting, 1, 0, 3},
   };
+  const bool modern = GetParam() == Rules::Modern;
   for (const Turn& turn : turns) {
     SCOPED_TRACE(turn.text);
     EXPECT_EQ(feed(turn.text), std::nullopt);
     EXPECT_EQ(splitter.state(), turn.state);
     EXPECT_EQ(splitter.held_count(), turn.held_count);
-    EXPECT_EQ(splitter.counters().unit_lines, turn.unit_lines);
+    EXPECT_EQ(splitter.counters().unit_lines, modern ? turn.modern_unit_lines : turn.unit_lines);
   }
   EXPECT_EQ(splitter.finish(), RunEnd::EndOfInput);
   EXPECT_EQ(splitter.counters().lines_read, 7);
   EXPECT_EQ(splitter.counters().units_written, 2);
-  EXPECT_EQ(test.work.read_file("P.FOR"), "C     A COMMENT\r\n      PROGRAM P\r\n      END\r\n");
-  EXPECT_EQ(test.work.read_file("S.FOR"), "C     A COMMENT\r\n      SUBROUTINE S(X)\r\n      END\r\n");
+  run.console.flush();
+  const std::string p = "C     A COMMENT\r\n      PROGRAM P\r\n      END\r\n";
+  const std::string s = "C     A COMMENT\r\n      SUBROUTINE S(X)\r\n      END\r\n";
+  EXPECT_EQ(test.work.read_file("P.FOR"), p);
+  EXPECT_EQ(test.work.read_file("S.FOR"), modern ? s + "C     A COMMENT\r\n" : s);
+  EXPECT_EQ(test.output(),
+            "    1. Writing P.FOR             3 lines\r\n"
+            "    2. Writing S.FOR             " +
+                std::string(modern ? "4" : "3") + " lines\r\n      7 lines read     2 routines");
 }
 
 TEST_P(SplitterTest, TheRoomCheckComesBeforeTheRead) {
@@ -96,8 +110,7 @@ TEST_P(SplitterTest, TheRoomCheckComesBeforeTheRead) {
 
 TEST_P(SplitterTest, AUnitWithoutAFreeNameStopsTheRun) {
   // Under the card rules a device name is taken under every extension; the
-  // modern rules look for a device in the name before the last point, so
-  // only LINE.FOR is passed over.
+  // modern rules reserve no device names.
   if (GetParam() == Rules::Cards) {
     EXPECT_EQ(feed("      SUBROUTINE LINE"), RunEnd::TooManyConflicts);
     EXPECT_EQ(splitter.counters().units_written, 0);
@@ -107,19 +120,21 @@ TEST_P(SplitterTest, AUnitWithoutAFreeNameStopsTheRun) {
     EXPECT_EQ(feed("      SUBROUTINE LINE"), std::nullopt);
     EXPECT_EQ(splitter.counters().units_written, 1);
     run.console.flush();
-    EXPECT_EQ(test.output(), "    1. Writing LINE.001.FOR");
+    EXPECT_EQ(test.output(), "    1. Writing LINE.FOR    ");
   }
 }
 
 TEST_P(SplitterTest, NamesTakenAreNumberedInTurn) {
   test.work.write_file("S.FOR", "mine");
-  for (const char* expected : {"S.001", "S.002"}) {
-    SCOPED_TRACE(expected);
+  for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(feed("      SUBROUTINE S"), std::nullopt);
     EXPECT_EQ(feed("      END"), std::nullopt);
+  }
+  splitter.finish();
+  for (const char* expected : {"S.001", "S.002"}) {
     // The modern rules keep the extension after the number.
     const std::string name = std::string(expected) + (GetParam() == Rules::Modern ? ".FOR" : "");
-    EXPECT_EQ(test.work.read_file(name), "      SUBROUTINE S\r\n      END\r\n");
+    EXPECT_EQ(test.work.read_file(name), "      SUBROUTINE S\r\n      END\r\n") << name;
   }
   EXPECT_EQ(test.work.read_file("S.FOR"), "mine");
 }
@@ -154,7 +169,7 @@ SplitOutcome split_source(const std::string& source, std::size_t read_size, Rule
     Splitter splitter{run.console, units, response, held, *rules};
     run.files.open_source("SRC.FOR", line_rule(chosen));
     response.open();
-    response.begin(make_field<kLibraryNameWidth>("SRC.LIB"));
+    response.begin(LibraryName("SRC.LIB"));
     for (;;) {
       if ((outcome.end = splitter.check_room())) break;
       std::string_view text;
@@ -203,6 +218,9 @@ std::string random_source(std::mt19937& random, int lines) {
                                      "      ENDDO",
                                      "      BLOCK DATA",
                                      "     0END",
+                                     "#ifdef X",
+                                     "#else",
+                                     "#endif",
                                      "      SUBROUTINE LINE"};
   std::string source;
   for (int i = 0; i < lines; ++i) {
@@ -223,6 +241,24 @@ std::string random_source(std::mt19937& random, int lines) {
   return source;
 }
 
+// The unit files in the order the console names them.
+std::string units_joined(const SplitOutcome& outcome) {
+  std::string joined;
+  constexpr std::string_view kWriting = ". Writing ";
+  for (std::size_t at = outcome.console.find(kWriting); at != std::string::npos;
+       at = outcome.console.find(kWriting, at + 1)) {
+    const std::size_t name = at + kWriting.size();
+    const auto file = outcome.files.find(outcome.console.substr(name, outcome.console.find(' ', name) - name));
+    if (file != outcome.files.end()) joined += file->second;
+  }
+  return joined;
+}
+
+std::string without_padding(std::string source) {
+  while (!source.empty() && (source.back() == '\0' || source.back() == '\x1a')) source.pop_back();
+  return source;
+}
+
 class SplitAcrossReads : public ::testing::TestWithParam<Rules> {};
 
 INSTANTIATE_TEST_SUITE_P(BothRuleSets, SplitAcrossReads, ::testing::Values(Rules::Cards, Rules::Modern), rules_name);
@@ -234,6 +270,10 @@ TEST_P(SplitAcrossReads, TheSizeOfTheReadsChangesNothing) {
   for (int i = 0; i < 60; ++i) {
     const std::string source = random_source(random, 1 + static_cast<int>(random() % 400));
     const SplitOutcome expected = split_source(source, std::size_t{1} << 20, GetParam());
+    // The modern rules write the source again, unit file by unit file.
+    if (GetParam() == Rules::Modern && expected.end == RunEnd::EndOfInput && expected.files.size() > 2) {
+      ASSERT_EQ(units_joined(expected), without_padding(source)) << "source " << i;
+    }
     for (std::size_t read_size : {std::size_t{1}, std::size_t{37}, std::size_t{4096}}) {
       if (read_size == 1 && source.size() > 4000) continue;
       ASSERT_EQ(split_source(source, read_size, GetParam()), expected) << "source " << i << ", reads of " << read_size;

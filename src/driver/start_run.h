@@ -13,14 +13,19 @@
 
 namespace unitsplit {
 
-// The source name as given or typed: only its first 40 characters count.
+// A typed line takes this many characters, and its first word is the name.
 constexpr std::size_t kSourceNameWidth = kConsoleLineWidth;
 
+// The source name: the argument, whole, or the first word of a typed line.
 struct SourceName {
-  // Columns first to last of the field.
-  std::string_view view() const { return unitsplit::view(field).substr(first - 1, last - first + 1); }
+  // The argument, or columns first to last of the typed field.
+  std::string_view view() const {
+    return typed ? unitsplit::view(field).substr(first - 1, last - first + 1) : argument;
+  }
 
-  Field<kSourceNameWidth> field = blank_field<kSourceNameWidth>();
+  std::string_view argument;
+  bool typed = false;
+  Field<kSourceNameWidth> field;
   int first = 1;
   int last = 0;
 };
@@ -31,7 +36,8 @@ struct SourceName {
 std::optional<SourceName> start_run(const char* argument, LineRule rule, Console& console, Files& files,
                                     ResponseFile& response);
 
-// The base of a file name (all before its first point) followed by ".LIB".
+// The base of a file name (all before the first point of its last part)
+// followed by ".LIB", whole.
 LibraryName make_library_name(std::string_view file_name);
 
 }  // namespace unitsplit

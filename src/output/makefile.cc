@@ -22,7 +22,7 @@ void Makefile::open(std::string_view name, std::string_view source_name, const L
   files_.replace_whole(file_, name);
   const std::size_t n = source_name.copy(source_.data(), source_.size());
   header_.source = std::string_view(source_.data(), n);
-  header_.library = library_file_name(trimmed_view(library));
+  header_.library = library_file_name(library.view());
   header_.forms = forms;
 }
 

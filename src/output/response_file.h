@@ -2,7 +2,9 @@
 // open between steps: each step ends the line the one before began.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <string_view>
 
 #include "analysis/unit_file_name.h"
 #include "records/field.h"
@@ -11,8 +13,21 @@
 
 namespace unitsplit {
 
+// The library's name is written whole, blank-filled to this width when it is
+// shorter, so that names of up to 40 characters keep their layout.
 constexpr std::size_t kLibraryNameWidth = 40;
-using LibraryName = Field<kLibraryNameWidth>;
+
+// A path and ".LIB".
+struct LibraryName {
+  static constexpr std::size_t kCapacity = 4096 + 4;
+
+  LibraryName() = default;
+  explicit LibraryName(std::string_view text) : length(text.copy(chars.data(), kCapacity)) {}
+  std::string_view view() const { return {chars.data(), length}; }
+
+  std::array<char, kCapacity> chars;
+  std::size_t length = 0;
+};
 
 constexpr std::string_view kResponseFileName = "LIB.CMD";
 
@@ -22,9 +37,16 @@ class ResponseFile {
   ResponseFile(const ResponseFile&) = delete;
   ResponseFile& operator=(const ResponseFile&) = delete;
 
+  // A run that writes only some of the units (--only) leaves LIB.CMD exactly
+  // as it was: a partial list would lose the entries of the others. Every
+  // step below then does nothing.
+  void leave_alone() { left_alone_ = true; }
   // Opens LIB.CMD to be replaced by this run's text.
-  void open() { files_.replace(file_, kResponseFileName); }
-  // The library's name, and the answer that creates it.
+  void open() {
+    if (!left_alone_) files_.replace(file_, kResponseFileName);
+  }
+  // The library's name, whole and blank-filled to 40, and the answer that
+  // creates the library.
   void begin(const LibraryName& library_name);
   // A name shorter than the 12-character field is blank-filled to it.
   void add_object(std::string_view object_file_name);
@@ -34,6 +56,7 @@ class ResponseFile {
  private:
   Files& files_;
   OutputFile file_;
+  bool left_alone_ = false;
 };
 
 }  // namespace unitsplit

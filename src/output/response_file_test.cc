@@ -24,7 +24,7 @@ class ResponseFileTest : public ::testing::Test {
 };
 
 TEST_F(ResponseFileTest, ThreeUnitsGiveSevenLinesOf101Bytes) {
-  response.begin(make_field<kLibraryNameWidth>("PROG.LIB"));
+  response.begin(LibraryName("PROG.LIB"));
   for (const char* object : {"MAIN.OBJ", "SUB1.OBJ", "F2.OBJ"}) {
     response.add_object(object);
   }
@@ -42,7 +42,7 @@ TEST_F(ResponseFileTest, ThreeUnitsGiveSevenLinesOf101Bytes) {
 }
 
 TEST_F(ResponseFileTest, NoUnitGivesFourLinesOf50Bytes) {
-  response.begin(make_field<kLibraryNameWidth>("PROG.LIB"));
+  response.begin(LibraryName("PROG.LIB"));
   response.finish();
   std::string text = written();
   EXPECT_EQ(text, "PROG.LIB" + std::string(32, ' ') + "\r\nY \r\n\r\n\r\n");
@@ -50,7 +50,7 @@ TEST_F(ResponseFileTest, NoUnitGivesFourLinesOf50Bytes) {
 }
 
 TEST_F(ResponseFileTest, AStoppedRunLeavesTheLastLineOpen) {
-  response.begin(make_field<kLibraryNameWidth>("A.LIB"));
+  response.begin(LibraryName("A.LIB"));
   response.add_object("ABCDEFGH.OBJ");
   EXPECT_EQ(written(), "A.LIB" + std::string(35, ' ') + "\r\nY  &\r\n+ABCDEFGH.OBJ");
 }

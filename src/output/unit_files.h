@@ -2,11 +2,13 @@
 // the first of its names that is free. At most one is open at a time.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "analysis/split_rules.h"
 #include "analysis/unit_file_name.h"
+#include "output/made_names.h"
 #include "output/taken_numbers.h"
 #include "records/field.h"
 #include "records/files.h"
@@ -23,8 +25,16 @@ class UnitFiles {
   // Creates the unit's file under the plain name the rules give it or the
   // lowest free number from 1 to 999, and gives the name chosen; nothing
   // when all 1000 are taken. Numbers an earlier unit of the name found taken
-  // are not tried again.
+  // are not tried again. Device names are taken when the rules say so.
   std::optional<UnitFileName> open(const SplitRules& rules, std::string_view unit_name);
+
+  // --replace: a unit's file takes the place of an old file of its name
+  // (Files::may_replace_unit), as a whole when it is closed; a name this run
+  // wrote is never replaced, so a second unit of a name still gets a number.
+  void replace_old_files() { made_ = std::make_unique<MadeNames>(); }
+  // The file open() chose has a number because its first name was taken by
+  // a file this run did not write.
+  bool displaced() const { return displaced_; }
 
   // One record of the open unit file: the line without its trailing blanks.
   // 128 bytes can be read from the start of `text` (a line as the source
@@ -37,17 +47,29 @@ class UnitFiles {
       file_.write_line(text.substr(0, size));
     }
   }
+  // A line exactly as it was read, with its own line end or none; 128 bytes
+  // can be read from its start.
+  void write_exact(std::string_view line) { file_.write_bytes_from(line.data(), line.size()); }
   // The open unit file, for held lines that are records already.
   OutputFile& file() { return file_; }
-  void close() { files_.close(file_); }
+  // The open unit file is whole: a replacement takes the old file's place
+  // when it is closed, also by the end of the run.
+  void mark_whole() { file_.mark_whole(); }
+  void close() {
+    file_.mark_whole();
+    files_.close(file_);
+  }
 
  private:
-  bool name_held(std::string_view file_name) const;
-  bool create(std::string_view file_name);
+  bool name_held(std::string_view file_name, bool devices_reserved) const;
+  bool create(std::string_view file_name, bool devices_reserved);
+  std::optional<UnitFileName> open_replacing(const SplitRules& rules, std::string_view unit_name);
 
   Files& files_;
   OutputFile file_;
   TakenNumbers taken_;
+  std::unique_ptr<MadeNames> made_;  // only with --replace
+  bool displaced_ = false;
 };
 
 }  // namespace unitsplit

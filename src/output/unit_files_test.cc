@@ -138,5 +138,29 @@ TEST_F(UnitFilesTest, TheNameOfTheSourceIsTakenWhileItIsOpen) {
   EXPECT_EQ(test.work.read_file("MAIN.FOR"), "      END\n");
 }
 
+// --replace: the new file takes the old one's place only when it is whole;
+// a failure while writing it leaves the old file as it was.
+TEST_F(UnitFilesTest, AReplacementThatFailsLeavesTheOldFile) {
+  test.work.write_file("SOLVE.FOR", "old");
+  test.work.write_file("F.FOR", "old f");
+  units.replace_old_files();
+  EXPECT_EQ(opened("F"), "F.FOR");
+  // A line as the source reads it: 128 bytes can be read from its start.
+  const std::string f = std::string("      FUNCTION F(X)").append(109, ' ');
+  const std::string solve = std::string("      SUBROUTINE SOLVE").append(106, ' ');
+  units.write_line(f);
+  units.close();
+  EXPECT_EQ(test.work.read_file("F.FOR"), "      FUNCTION F(X)\r\n");
+  test.fs.fail(Call::Write, "SOLVE.FOR", ENOSPC);
+  EXPECT_EQ(run.status_of([&] {
+    opened("SOLVE");
+    units.write_line(solve);
+    units.close();
+  }),
+            1);
+  EXPECT_EQ(test.work.read_file("SOLVE.FOR"), "old");
+  EXPECT_EQ(test.work.names(), (std::vector<std::string>{"F.FOR", "SOLVE.FOR"}));
+}
+
 }  // namespace
 }  // namespace unitsplit

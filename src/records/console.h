@@ -20,8 +20,8 @@ struct ConsoleDescriptors {
   int error = 2;
 };
 
-// A typed line, cut or blank-filled to the width of a source name.
-constexpr std::size_t kConsoleLineWidth = 40;
+// A typed line, cut or blank-filled to the width of the longest path.
+constexpr std::size_t kConsoleLineWidth = 4096;
 using ConsoleLine = Field<kConsoleLineWidth>;
 
 class Console {
@@ -39,6 +39,8 @@ class Console {
   // Reads one typed line into `line`; false at the end of the console input
   // (an exhausted input, or a line whose last character is Ctrl-Z).
   bool read_line(ConsoleLine& line);
+  // The line just read had more than the field took.
+  bool line_cut() const { return input_.lost_text(); }
 
   bool line_pending() const { return line_pending_; }
   bool record_open() const { return record_open_; }

@@ -87,8 +87,7 @@ TEST_F(ConsoleTest, AFullTerminalEndsTheRunAtTheRecord) {
   test.fs.make_terminal("stdout");
   test.fs.fail(Call::Write, "stdout", EIO);
   EXPECT_EQ(run().status_of([&] { console().record(" 1. Writing A.FOR", true); }), 1);
-  EXPECT_EQ(test.error_output(),
-            "\r\nunitsplit: cannot write standard output\r\nunitsplit: "s + std::strerror(EIO) + "\r\n");
+  EXPECT_EQ(test.error_output(), "unitsplit: cannot write standard output: "s + std::strerror(EIO) + "\n");
 }
 
 TEST_F(ConsoleTest, AConsoleThatFillsItsBufferAndFailsIsReportedOnce) {
@@ -97,23 +96,28 @@ TEST_F(ConsoleTest, AConsoleThatFillsItsBufferAndFailsIsReportedOnce) {
     for (int i = 0; i < 10000; ++i) console().record(" a record of some length", false);
   });
   EXPECT_EQ(status, 1);
-  EXPECT_EQ(test.error_output(),
-            "\r\nunitsplit: cannot write standard output\r\nunitsplit: "s + std::strerror(ENOSPC) + "\r\n");
+  EXPECT_EQ(test.error_output(), "unitsplit: cannot write standard output: "s + std::strerror(ENOSPC) + "\n");
 }
 
 class ConsoleReadTest : public ConsoleTest {
  protected:
-  ConsoleReadTest() : ConsoleTest("  PROG.FOR  X\r\nsecond line that is longer than forty characters\n") {}
+  ConsoleReadTest()
+      : ConsoleTest("  PROG.FOR  X\r\nsecond line that is longer than forty characters\n" + std::string(4097, 'L')) {}
 };
 
 TEST_F(ConsoleReadTest, ATypedLineEndsThePendingLineFirst) {
   ConsoleLine line{};
   console().record(" Name? ", false);
   ASSERT_TRUE(console().read_line(line));
-  EXPECT_EQ(view(line), "  PROG.FOR  X                           ");
+  EXPECT_EQ(trimmed_view(line), "  PROG.FOR  X");
   EXPECT_FALSE(console().line_pending());
   ASSERT_TRUE(console().read_line(line));  // nothing pending: no line end first
-  EXPECT_EQ(view(line), "second line that is longer than forty ch");
+  EXPECT_EQ(trimmed_view(line), "second line that is longer than forty characters");
+  EXPECT_FALSE(console().line_cut());
+  // A line takes 4096 characters; the rest is dropped, and that is known.
+  ASSERT_TRUE(console().read_line(line));
+  EXPECT_EQ(view(line), std::string(4096, 'L'));
+  EXPECT_TRUE(console().line_cut());
   EXPECT_FALSE(console().read_line(line));
   EXPECT_EQ(test.output(), "Name? \r\n");
 }
@@ -133,8 +137,7 @@ TEST(ConsoleRead, AFailingInputEndsTheRun) {
   TestRun run(test);
   ConsoleLine line{};
   EXPECT_EQ(run.status_of([&] { run.console.read_line(line); }), 1);
-  EXPECT_EQ(test.error_output(),
-            "\r\nunitsplit: cannot read standard input\r\nunitsplit: "s + std::strerror(EIO) + "\r\n");
+  EXPECT_EQ(test.error_output(), "unitsplit: cannot read standard input: "s + std::strerror(EIO) + "\n");
 }
 
 }  // namespace

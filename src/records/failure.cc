@@ -10,7 +10,7 @@ namespace {
 template <std::size_t N>
 std::size_t copy_cut(std::array<char, N>& to, std::string_view text) {
   std::size_t n = std::min(text.size(), N);
-  std::memcpy(to.data(), text.data(), n);
+  if (n > 0) std::memcpy(to.data(), text.data(), n);  // an empty view may have no data
   return n;
 }
 

@@ -23,9 +23,9 @@ class IoFailure {
 
  private:
   Operation operation_;
-  std::array<char, 256> name_{};
+  std::array<char, 4096> name_;  // a path, whole
   std::size_t name_length_ = 0;
-  std::array<char, 160> reason_{};
+  std::array<char, 4200> reason_;  // room for a path in it
   std::size_t reason_length_ = 0;
 };
 

@@ -12,7 +12,8 @@ FileName::FileName(std::string_view field) {
   while (first < field.size() && field[first] == kBlank) ++first;
   std::size_t last = field.size();
   while (last > first && field[last - 1] == kBlank) --last;
-  length_ = std::min(last - first, kMaxLength);
+  too_long_ = last - first > kMaxLength;
+  length_ = too_long_ ? 0 : last - first;
   std::memcpy(text_.data(), field.data() + first, length_);
   text_[length_] = '\0';
 }

@@ -18,13 +18,13 @@ constexpr mode_t kNewFileMode = 0666;  // narrowed by the user's umask
 constexpr std::string_view kDeviceNames[] = {"CON",  "USER", "PRN",  "AUX",  "NUL",  "ERR",
                                              "LINE", "COM1", "LPT1", "LPT2", "LPT3", "LPT4"};
 
+}  // namespace
+
 bool is_device_name(std::string_view name) {
   std::size_t point = name.rfind('.');
   std::string_view base = point == std::string_view::npos ? name : name.substr(0, point);
   return std::find(std::begin(kDeviceNames), std::end(kDeviceNames), base) != std::end(kDeviceNames);
 }
-
-}  // namespace
 
 void Files::open_output_directory(std::string_view path) {
   char name[4096];
@@ -44,13 +44,15 @@ void Files::close_output_directory() {
   output_directory_ = kWorkingDirectory;
 }
 
-bool Files::exists(int directory, std::string_view field) {
+int Files::missing(int directory, std::string_view field) {
   FileName name(field);
   // A name that cannot reach the file system cannot exist.
-  if (name.empty() || name.has_nul()) return false;
-  if (name_held(name.view())) return true;
+  if (name.too_long()) return ENAMETOOLONG;
+  if (name.empty() || name.has_nul()) return ENOENT;
+  if (name_held(name.view())) return 0;
   struct stat st {};
-  return fs_.stat(directory, name.c_str(), &st, false) == 0;
+  const int rc = fs_.stat(directory, name.c_str(), &st, false);
+  return rc < 0 ? -rc : 0;
 }
 
 bool Files::name_held(std::string_view name) const { return is_device_name(name) || is_open_name(name); }
@@ -104,6 +106,25 @@ void Files::replace(OutputFile& file, std::string_view field) {
     }
   }
   file.attach(&fs_, fd, name, true);
+  track(file);
+}
+
+bool Files::may_replace_unit(std::string_view field) {
+  FileName name(field);
+  if (!name.is_plain() || name_held(name.view())) return false;
+  struct stat st {};
+  if (fs_.stat(output_directory_, name.c_str(), &st, false) < 0 || S_ISDIR(st.st_mode)) return false;
+  if (S_ISREG(st.st_mode) && fs_.access(output_directory_, name.c_str(), W_OK) < 0) return false;
+  return !is_source(name);
+}
+
+void Files::replace_unit(OutputFile& file, std::string_view field) {
+  FileName name(field);
+  if (!name.is_plain()) fail(Operation::Open, name.view(), "invalid file name");
+  int fd = fs_.open_replacement(output_directory_, name.c_str());
+  if (fd < 0) fail(Operation::Open, name.view(), -fd);
+  file.attach(&fs_, fd, name, true);
+  file.replace_only_when_whole();
   track(file);
 }
 

@@ -19,6 +19,10 @@
 
 namespace unitsplit {
 
+// A name whose part before its last point is a device name of the DOS
+// world (CON, PRN, LINE, LPT1, ...): it always counts as taken.
+bool is_device_name(std::string_view name);
+
 class Files {
  public:
   explicit Files(FileSystem& fs) : fs_(fs), source_(fs) {}
@@ -40,12 +44,17 @@ class Files {
   // or a device name (CON, PRN, LPT1, ... before the last point). Never
   // fails. The source is looked for in the working directory, the names of
   // files to be written in the output directory.
-  bool source_exists(std::string_view name) { return exists(kWorkingDirectory, name); }
-  bool name_taken(std::string_view name) { return exists(output_directory_, name); }
+  bool source_exists(std::string_view name) { return missing(kWorkingDirectory, name) == 0; }
+  bool name_taken(std::string_view name) { return missing(output_directory_, name) == 0; }
+  // Why the source is not there, as an errno (ENOENT, ENAMETOOLONG, ...);
+  // 0 when it exists.
+  int source_missing(std::string_view name) { return missing(kWorkingDirectory, name); }
   // The part of the existence test that needs no file system: a device name
   // or a file open in this run. For a file about to be created, create()
   // answers the rest in the same call that makes it.
   bool name_held(std::string_view name) const;
+  // The same without the device names: a file open in this run.
+  bool is_open_name(std::string_view name) const;
 
   // Begins a file that replaces the file of its name as a whole when it is
   // closed: until then the old file is untouched, and a link, FIFO or device
@@ -56,6 +65,14 @@ class Files {
   // another user's file in a sticky directory that is not this user's
   // either).
   void replace(OutputFile& file, std::string_view name);
+  // Whether a unit file may take the place of what has this name in the
+  // output directory: a file, a link (never followed), a FIFO; not a
+  // directory, a file this user may not write, nor the source by any of its
+  // names. Never fails.
+  bool may_replace_unit(std::string_view name);
+  // Begins a unit file that replaces the file of its name when it is closed
+  // whole; after a failure the old file stays.
+  void replace_unit(OutputFile& file, std::string_view name);
   // The same for a file whose text only counts whole: it takes the place of
   // the old one only when it was marked whole (OutputFile::mark_whole) and
   // all of it was written; else the old file stays as it was.
@@ -100,7 +117,7 @@ class Files {
 
   static constexpr std::size_t kMaxOpenFiles = 4;
 
-  bool exists(int directory, std::string_view name);
+  int missing(int directory, std::string_view name);
   // The old file's permission bits when it is a regular file.
   std::optional<mode_t> check_replaceable(const FileName& name);
   bool may_rename_over(const FileName& name, const struct stat& old);
@@ -111,7 +128,6 @@ class Files {
   void note_left_alone(const FileName& name);
   void track(OutputFile& file);
   void untrack(OutputFile& file);
-  bool is_open_name(std::string_view name) const;
   bool is_source(const FileName& name);
 
   FileSystem& fs_;

@@ -121,8 +121,7 @@ TEST_F(FilesTest, WhatReplaceRefuses) {
     run.files.open_source("SRC.FOR", LineRule::Cards);
     OutputFile file;
     EXPECT_EQ(run.status_of([&] { run.files.replace(file, c.name); }), 1) << c.name;
-    EXPECT_TRUE(
-        console.error_output().ends_with("unitsplit: cannot open "s + c.name + "\r\nunitsplit: " + c.reason + "\r\n"))
+    EXPECT_TRUE(console.error_output().ends_with("unitsplit: cannot open "s + c.name + ": " + c.reason + "\n"))
         << console.error_output();
   }
   EXPECT_EQ(console.work.read_file("SRC.FOR"), "source text");
@@ -143,13 +142,13 @@ TEST_F(FilesTest, CreateNeverTakesAnExistingName) {
 TEST_F(FilesTest, CreateRefusesNamesThatLeaveTheDirectory) {
   OutputFile file;
   EXPECT_EQ(run().status_of([&] { files().create(file, "../X.FOR"); }), 1);
-  EXPECT_EQ(console.error_output(), "\r\nunitsplit: cannot open ../X.FOR\r\nunitsplit: invalid file name\r\n");
+  EXPECT_EQ(console.error_output(), "unitsplit: cannot open ../X.FOR: invalid file name\n");
 }
 
 TEST_F(FilesTest, ADirectoryFailsAtTheOpen) {
   ASSERT_EQ(::mkdirat(console.work.fd(), "DIR.FOR", 0755), 0);
   EXPECT_EQ(run().status_of([&] { files().open_source("DIR.FOR", LineRule::Cards); }), 1);
-  EXPECT_EQ(console.error_output(), "\r\nunitsplit: cannot open DIR.FOR\r\nunitsplit: Is a directory\r\n");
+  EXPECT_EQ(console.error_output(), "unitsplit: cannot open DIR.FOR: Is a directory\n");
 }
 
 }  // namespace

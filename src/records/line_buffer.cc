@@ -34,6 +34,17 @@ void LineBuffer::add(std::string_view text) {
   used_ += text.size() + 2;
 }
 
+void LineBuffer::add_exact(std::string_view line) {
+  count_ += 1;
+  if (line.size() > kArenaSize - used_) spill();
+  if (line.size() > kArenaSize) {
+    spill_bytes(line.data(), line.size());
+    return;
+  }
+  std::memcpy(arena_.get() + used_, line.data(), line.size());
+  used_ += line.size();
+}
+
 void LineBuffer::spill() {
   spill_bytes(arena_.get(), used_);
   used_ = 0;
@@ -58,27 +69,42 @@ void LineBuffer::spill_bytes(const char* bytes, std::size_t size) {
   }
 }
 
-void LineBuffer::write_to(OutputFile& file) {
+void LineBuffer::write_range(OutputFile& file, std::uint64_t from, std::uint64_t to) {
+  if (spilled_ == 0) {
+    file.write_bytes(std::string_view(arena_.get() + from, static_cast<std::size_t>(to - from)));
+    return;
+  }
   // The scratch file holds the oldest lines; the arena is a block to read
   // them back through, once its own lines have gone out after them.
-  if (spilled_ > 0) {
-    spill();
-    for (std::uint64_t done = 0; done < spilled_;) {
-      std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kArenaSize, spilled_ - done));
-      ssize_t n = fs_.pread(scratch_, arena_.get(), want, static_cast<off_t>(done));
-      if (n <= 0) fail(Operation::Read, kScratchName, n < 0 ? static_cast<int>(-n) : EIO);
-      file.write_bytes(std::string_view(arena_.get(), static_cast<std::size_t>(n)));
-      done += static_cast<std::uint64_t>(n);
-    }
-  } else {
-    file.write_bytes(std::string_view(arena_.get(), used_));
+  spill();
+  for (std::uint64_t done = from; done < to;) {
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kArenaSize, to - done));
+    ssize_t n = fs_.pread(scratch_, arena_.get(), want, static_cast<off_t>(done));
+    if (n <= 0) fail(Operation::Read, kScratchName, n < 0 ? static_cast<int>(-n) : EIO);
+    file.write_bytes(std::string_view(arena_.get(), static_cast<std::size_t>(n)));
+    done += static_cast<std::uint64_t>(n);
   }
+}
+
+void LineBuffer::write_to(OutputFile& file) {
+  write_range(file, start_, spilled_ + used_);
   clear();
+}
+
+void LineBuffer::write_until(OutputFile& file, Mark mark) {
+  write_range(file, start_, mark.end);
+  drop_until(mark);
+}
+
+void LineBuffer::drop_until(Mark mark) {
+  start_ = mark.end;
+  count_ -= mark.lines;
 }
 
 void LineBuffer::clear() {
   used_ = 0;
   spilled_ = 0;
+  start_ = 0;
   count_ = 0;
 }
 

@@ -82,24 +82,44 @@ Message msg_summary(std::int64_t lines_read, std::int64_t units_written) {
   return MessageBuilder().integer(8, lines_read).text(" lines read").integer(6, units_written).text(" routines").done();
 }
 
+Message msg_nesting_too_deep(std::int64_t limit, std::int64_t line) {
+  char levels[24], number[24];
+  return MessageBuilder()
+      .text(" More than ")
+      .text(decimal(limit, levels))
+      .text(" levels of nesting at line ")
+      .text(decimal(line, number))
+      .done();
+}
+
 ErrorMessage msg_io_failure(std::string_view verb, std::string_view name, std::string_view reason) {
+  ErrorBuilder b;
+  b.text("unitsplit: ");
+  // A failure that concerns no file, such as the end of the input at the
+  // prompt, is told by its reason alone.
+  if (!name.empty()) b.text("cannot ").text(verb).text(" ").text(name).text(": ");
+  return b.text(reason).text("\n").done();
+}
+
+ErrorMessage msg_no_source(std::string_view name, std::string_view reason) {
+  return ErrorBuilder().text("unitsplit: ").text(name).text(": ").text(reason).text("\n").done();
+}
+
+ErrorMessage msg_typed_name_too_long(std::size_t width) {
+  char digits[24];
   return ErrorBuilder()
-      .text("\r\nunitsplit: cannot ")
-      .text(verb)
-      .text(" ")
-      .text(name)
-      .text("\r\nunitsplit: ")
-      .text(reason)
-      .text("\r\n")
+      .text("unitsplit: a typed name longer than ")
+      .text(decimal(static_cast<std::int64_t>(width), digits))
+      .text(" characters names no file\n")
       .done();
 }
 
 ErrorMessage msg_interrupted(std::string_view signal_name) {
-  return ErrorBuilder().text("\r\nunitsplit: interrupted by ").text(signal_name).text("\r\n").done();
+  return ErrorBuilder().text("unitsplit: interrupted by ").text(signal_name).text("\n").done();
 }
 
 ErrorMessage msg_removed_unfinished(std::string_view name) {
-  return ErrorBuilder().text("unitsplit: removed ").text(name).text(", which could not be finished\r\n").done();
+  return ErrorBuilder().text("unitsplit: removed ").text(name).text(", which could not be finished\n").done();
 }
 
 ErrorMessage msg_cannot_remove_unfinished(std::string_view name, std::string_view reason) {
@@ -108,12 +128,12 @@ ErrorMessage msg_cannot_remove_unfinished(std::string_view name, std::string_vie
       .text(name)
       .text(" could not be finished, nor removed: ")
       .text(reason)
-      .text("\r\n")
+      .text("\n")
       .done();
 }
 
 ErrorMessage msg_left_as_it_was(std::string_view name) {
-  return ErrorBuilder().text("unitsplit: ").text(name).text(" left as it was\r\n").done();
+  return ErrorBuilder().text("unitsplit: ").text(name).text(" left as it was\n").done();
 }
 
 ErrorMessage msg_lines_cut(std::int64_t lines, std::int64_t first_line) {
@@ -124,12 +144,74 @@ ErrorMessage msg_lines_cut(std::int64_t lines, std::int64_t first_line) {
       .text(lines == 1 ? " line" : " lines")
       .text(" lost text past column 128 or after a CR; the first is line ")
       .text(decimal(first_line, first))
-      .text("\r\n")
+      .text("\n")
       .done();
 }
 
 ErrorMessage msg_no_unit_named(std::string_view name) {
-  return ErrorBuilder().text("unitsplit: no unit named ").text(name).text("\r\n").done();
+  return ErrorBuilder().text("unitsplit: no unit named ").text(name).text("\n").done();
+}
+
+namespace {
+
+ErrorBuilder hint() {
+  ErrorBuilder b;
+  b.text("unitsplit: hint: ");
+  return b;
+}
+
+}  // namespace
+
+ErrorMessage msg_hint_no_unit(std::string_view source_name) {
+  return hint().text("no program unit found in ").text(source_name).text("\n").done();
+}
+
+ErrorMessage msg_hint_no_end(std::string_view unit_name, std::string_view file_name) {
+  ErrorBuilder b = hint();
+  b.text("the last unit");
+  if (!unit_name.empty()) b.text(", ").text(unit_name).text(",");
+  return b.text(" has no END line: ").text(file_name).text(" ends where the source ends\n").done();
+}
+
+ErrorMessage msg_hint_numbered(std::int64_t units, std::string_view first_file, bool remedy) {
+  char count[24];
+  ErrorBuilder b = hint();
+  b.text(decimal(units, count));
+  if (units == 1) {
+    b.text(" unit went to a numbered name (").text(first_file).text(") because its first name was taken");
+  } else {
+    b.text(" units went to numbered names (the first: ").text(first_file).text(") because their first name was taken");
+  }
+  if (remedy) b.text("; to split afresh, use --directory=NEW or --replace");
+  return b.text("\n").done();
+}
+
+ErrorMessage msg_hint_free_form(std::string_view source_name) {
+  return hint()
+      .text(source_name)
+      .text(" is named as free-form source, but the default rules read fixed form; use --modern\n")
+      .done();
+}
+
+ErrorMessage msg_hint_conditional_wraps(std::int64_t conditionals, std::int64_t first_line) {
+  char count[24];
+  char line[24];
+  ErrorBuilder b = hint();
+  if (conditionals == 1) {
+    b.text("a preprocessor conditional wraps several units (its #if at line ");
+  } else {
+    b.text(decimal(conditionals, count)).text(" preprocessor conditionals wrap several units (the first #if at line ");
+  }
+  return b.text(decimal(first_line, line))
+      .text("): the first unit's file holds the #if and the last unit's the #endif, so they compile only together\n")
+      .done();
+}
+
+ErrorMessage msg_hint_device_name(std::string_view unit_name) {
+  return hint()
+      .text(unit_name)
+      .text(" is a reserved DOS device name, which the default rules never write; --modern writes it\n")
+      .done();
 }
 
 ErrorMessage msg_left_out_of_makefile(std::string_view makefile, std::string_view unit_file, std::string_view why) {
@@ -140,7 +222,7 @@ ErrorMessage msg_left_out_of_makefile(std::string_view makefile, std::string_vie
       .text(unit_file)
       .text(": ")
       .text(why)
-      .text("\r\n")
+      .text("\n")
       .done();
 }
 
@@ -148,20 +230,27 @@ ErrorMessage msg_cannot_write_standard_output(std::string_view reason) {
   return ErrorBuilder().text("unitsplit: cannot write standard output: ").text(reason).text("\n").done();
 }
 
-ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject) {
+ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject, std::string_view detail) {
   ErrorBuilder b;
   b.text("unitsplit: ");
   switch (problem) {
     case UsageProblem::UnknownOption:
-      b.text("unknown option '").text(subject).text("' (a file of that name is reached as ./").text(subject).text(")");
+      b.text("unknown option '").text(subject).text("' (a file of that name is reached as ./").text(detail).text(")");
       break;
-    case UsageProblem::AmbiguousOption: b.text("option '").text(subject).text("' is ambiguous"); break;
+    case UsageProblem::AmbiguousOption:
+      b.text("option '").text(subject).text("' is ambiguous; possibilities: ").text(detail);
+      break;
     case UsageProblem::TakesNoValue: b.text("option '--").text(subject).text("' takes no value"); break;
     case UsageProblem::NeedsValue: b.text("option '--").text(subject).text("' needs a value"); break;
     case UsageProblem::NoUnitName: b.text("--only needs a unit name"); break;
     case UsageProblem::NoDirectory: b.text("--directory needs a directory"); break;
     case UsageProblem::NoMakefileName: b.text("--makefile= needs a file name"); break;
     case UsageProblem::NeedsModern: b.text("--").text(subject).text(" goes with --modern"); break;
+    case UsageProblem::ExtraOperand: b.text("extra operand '").text(subject).text("': one FILE is split a run"); break;
+    case UsageProblem::GivenTwice: b.text("option '--").text(subject).text("' is given twice"); break;
+    case UsageProblem::Contradict:
+      b.text("options '--").text(subject).text("' and '--").text(detail).text("' contradict each other");
+      break;
   }
   return b.text("; see 'unitsplit --help'\n").done();
 }

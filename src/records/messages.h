@@ -29,8 +29,11 @@ Message msg_unit_lines(std::int64_t unit_lines);
 // NAME.* for the unit's name.
 Message msg_too_many_conflicts(std::string_view unit_name);
 Message msg_summary(std::int64_t lines_read, std::int64_t units_written);
+// Units nested deeper than `limit` levels on line `line` of the source.
+Message msg_nesting_too_deep(std::int64_t limit, std::int64_t line);
 
-// Reports on the error output, each whole with its line ends.
+// Reports on the error output, GNU style: each is one line, "unitsplit: "
+// first and LF last, whatever the console's line ends are.
 struct ErrorMessage {
   static constexpr std::size_t kCapacity = 8192;  // room for a long path
   char text[kCapacity];
@@ -39,8 +42,13 @@ struct ErrorMessage {
   std::string_view view() const { return std::string_view(text, length); }
 };
 
-// An input or output failure: what was done to which file, and why.
+// An input or output failure: what was done to which file, and why; with no
+// name, the reason alone.
 ErrorMessage msg_io_failure(std::string_view verb, std::string_view name, std::string_view reason);
+// The source named is not there, and why; the name is asked for again.
+ErrorMessage msg_no_source(std::string_view name, std::string_view reason);
+// A typed line's first word ran past the characters a line may have.
+ErrorMessage msg_typed_name_too_long(std::size_t width);
 // A signal ended the run.
 ErrorMessage msg_interrupted(std::string_view signal_name);
 // After a failure: a unit file that could not be finished was removed, or
@@ -52,22 +60,34 @@ ErrorMessage msg_left_as_it_was(std::string_view name);
 ErrorMessage msg_lines_cut(std::int64_t lines, std::int64_t first_line);
 // An --only name that no unit had.
 ErrorMessage msg_no_unit_named(std::string_view name);
+// Hints at the end of a run: what was probably not meant, and what to do.
+ErrorMessage msg_hint_no_unit(std::string_view source_name);
+ErrorMessage msg_hint_no_end(std::string_view unit_name, std::string_view file_name);
+// With `remedy`, how to split afresh.
+ErrorMessage msg_hint_numbered(std::int64_t units, std::string_view first_file, bool remedy);
+ErrorMessage msg_hint_free_form(std::string_view source_name);
+ErrorMessage msg_hint_device_name(std::string_view unit_name);
+// --modern: conditionals that the split leaves across unit files.
+ErrorMessage msg_hint_conditional_wraps(std::int64_t conditionals, std::int64_t first_line);
 // A unit file the makefile leaves out, and why.
 ErrorMessage msg_left_out_of_makefile(std::string_view makefile, std::string_view unit_file, std::string_view why);
 // --help or --version could not be written.
 ErrorMessage msg_cannot_write_standard_output(std::string_view reason);
 
 enum class UsageProblem {
-  UnknownOption,    // subject: the argument as given
-  AmbiguousOption,  // subject: the argument as given
+  UnknownOption,    // subject: the option; detail: the argument it is in
+  AmbiguousOption,  // subject: the argument as given; detail: the options it fits
   TakesNoValue,     // subject: the option's name
   NeedsValue,       // subject: the option's name
   NoUnitName,       // --only= with nothing after it
   NoDirectory,      // --directory= with nothing after it
   NeedsModern,      // subject: the option's name
+  ExtraOperand,     // subject: the second operand
+  GivenTwice,       // subject: the option's name
+  Contradict,       // subject and detail: the names of the two options
   NoMakefileName,   // --makefile= with nothing after it
 };
-ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject);
+ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject, std::string_view detail = {});
 
 // Why a file to be replaced is refused at the start of the run: the rename
 // that puts the new one in its place at the end would fail.

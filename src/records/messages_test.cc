@@ -19,6 +19,7 @@ TEST(Messages, FieldByField) {
   EXPECT_EQ(text(msg_too_many_conflicts("SOLVE")), "  Too many conflicting filenames: SOLVE.*");
   EXPECT_EQ(text(msg_too_many_conflicts("")), "  Too many conflicting filenames: .*");
   EXPECT_EQ(text(msg_summary(1234, 5)), "    1234 lines read     5 routines");
+  EXPECT_EQ(text(msg_nesting_too_deep(256, 1234567)), " More than 256 levels of nesting at line 1234567");
 }
 
 TEST(Messages, OnlyTheWritingRecordIsLeftOpen) {

@@ -77,6 +77,18 @@ class OutputFile {
     }
     write_line(std::string_view(text, size));
   }
+  // The first `size` bytes of `text` unchanged, of which 128 can be read (a
+  // line in place in its reader's block): a short line, with room in the
+  // buffer, is one move of 128 bytes whatever its size.
+  void write_bytes_from(const char* text, std::size_t size) {
+    constexpr std::size_t kMove = 128;
+    if (size <= kMove && kMove <= kBufferSize - used_) [[likely]] {
+      std::memcpy(buffer_.data() + used_, text, kMove);
+      used_ += size;
+      return;
+    }
+    append(std::string_view(text, size));
+  }
   // Bytes written unchanged, not counted as lines: the console's records, and
   // held lines that are records already.
   void write_bytes(std::string_view bytes) { append(bytes); }

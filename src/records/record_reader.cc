@@ -107,8 +107,10 @@ bool RecordReader::read_in_place(RecordInPlace& record) {
 }
 
 ReadResult RecordReader::read(char* field, std::size_t width) {
-  FieldFill fill{field, std::min(width, kMaxWidth)};  // fields are at most 128 wide
-  scanning_ = false;                                  // the line ends found in place start again after this record
+  // Padding held back at the end is at most 128 bytes, so a reader that drops
+  // it fills fields of at most 128; the console's typed lines may be longer.
+  FieldFill fill{field, rules_.drop_final_padding ? std::min(width, kMaxWidth) : width};
+  scanning_ = false;  // the line ends found in place start again after this record
   last_text_byte_ = -1;
   for (;;) {
     if (input_.left() == 0) {

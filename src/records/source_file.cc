@@ -10,6 +10,7 @@ namespace unitsplit {
 
 void SourceFile::open(std::string_view field, LineRule rule) {
   name_ = FileName(field);
+  if (name_.too_long()) fail(Operation::Open, field, ENAMETOOLONG);
   if (name_.has_nul()) fail(Operation::Open, name_.view(), ENOENT);
   int fd = fs_.open(name_.c_str(), O_RDONLY, 0);
   if (fd < 0) fail(Operation::Open, name_.view(), -fd);

@@ -19,7 +19,7 @@ namespace unitsplit {
 
 enum class LineRule {
   Cards,  // at most 128 columns; text past them or after a stray CR is lost
-  Whole,  // every byte before the line end, up to 1 MiB a line
+  Whole,  // every byte of a line with its line end, up to 1 MiB of text
 };
 
 class SourceFile {
@@ -31,10 +31,12 @@ class SourceFile {
   // Opens the file for reading only, or ends the run. A directory is refused
   // here, before anything is written.
   void open(std::string_view name, LineRule rule);
-  // The next line's text, without its line end, valid until the next read;
-  // 128 bytes can be read from its start. With the card rules it is at most
-  // 128 characters, and the columns past its end count as blank. False at
-  // the end of input; a failure ends the run.
+  // The next line, valid until the next read; 128 bytes can be read from
+  // its start. With the card rules it is the line's text without its line
+  // end, at most 128 characters, and the columns past its end count as
+  // blank; with the whole-line rule it is every byte of the line, its line
+  // end (LF, CR LF, or none on a last line) included. False at the end of
+  // input; a failure ends the run.
   bool read_line(std::string_view& text) {
     if (rule_ == LineRule::Cards) [[likely]] {
       RecordInPlace record;

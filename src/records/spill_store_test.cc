@@ -39,8 +39,7 @@ TEST(SpillStore, AScratchFileThatFailsEndsTheRun) {
   TestRun run(console);
   SpillStore store(console.fs, run.files, 4);
   EXPECT_EQ(run.status_of([&] { store.append("more than four"); }), 1);
-  EXPECT_TRUE(
-      console.error_output().ends_with("unitsplit: cannot write a scratch file\r\nunitsplit: Input/output error\r\n"));
+  EXPECT_TRUE(console.error_output().ends_with("unitsplit: cannot write a scratch file: Input/output error\n"));
 }
 
 }  // namespace

@@ -32,16 +32,15 @@ void report_undone(Console& console, const Files::Undone& undone) {
   }
 }
 
-// What the console has so far goes first, so that the report follows it;
-// then every file is closed quietly, what that undid is told, and the
-// console's line is ended.
+// What the console has so far goes first, its pending line ended, so that
+// the report stands on a line of its own after it;
+// then every file is closed quietly, and what that undid is told.
 void report(Console& console, Files& files, const ErrorMessage& message) {
+  if (console.line_pending()) console.write_raw("\r\n");
   console.flush_quietly();
   console.write_error(message.view());
   files.close_all_quietly();
   report_undone(console, files.undone());
-  if (console.line_pending()) console.write_raw("\r\n");
-  console.flush_quietly();
 }
 
 }  // namespace

@@ -37,8 +37,8 @@ TEST(StopRoutine, WithNothingPending) {
 // by a whole new file, and is otherwise left as it was.
 TEST(Failures, EveryOperationThatFailsEndsTheRunWithStatusOne) {
   const std::string old_lib = "OLD\r\n";
-  const std::string removed = "unitsplit: removed A.FOR, which could not be finished\r\n";
-  const std::string kept = "unitsplit: LIB.CMD left as it was\r\n";
+  const std::string removed = "unitsplit: removed A.FOR, which could not be finished\n";
+  const std::string kept = "unitsplit: LIB.CMD left as it was\n";
   struct Case {
     const char* what;
     Call call;
@@ -49,33 +49,26 @@ TEST(Failures, EveryOperationThatFailsEndsTheRunWithStatusOne) {
     std::string lib;     // what LIB.CMD holds afterwards
     const char* unit;    // what A.FOR holds afterwards; null: there is none
   } cases[] = {
-      {"open the source", Call::Open, "SRC.FOR", EACCES, "cannot open SRC.FOR\r\nunitsplit: Permission denied", "",
-       old_lib, nullptr},
-      {"read the source", Call::Read, "SRC.FOR", EIO, "cannot read SRC.FOR\r\nunitsplit: Input/output error", "", "Y ",
+      {"open the source", Call::Open, "SRC.FOR", EACCES, "cannot open SRC.FOR: Permission denied", "", old_lib,
        nullptr},
-      {"open LIB.CMD", Call::Replace, "LIB.CMD", EROFS, "cannot open LIB.CMD\r\nunitsplit: Read-only file system", "",
+      {"read the source", Call::Read, "SRC.FOR", EIO, "cannot read SRC.FOR: Input/output error", "", "Y ", nullptr},
+      {"open LIB.CMD", Call::Replace, "LIB.CMD", EROFS, "cannot open LIB.CMD: Read-only file system", "", old_lib,
+       nullptr},
+      {"give LIB.CMD its mode", Call::Chmod, "LIB.CMD", EPERM, "cannot open LIB.CMD: Operation not permitted", "",
        old_lib, nullptr},
-      {"give LIB.CMD its mode", Call::Chmod, "LIB.CMD", EPERM,
-       "cannot open LIB.CMD\r\nunitsplit: Operation not permitted", "", old_lib, nullptr},
-      {"write LIB.CMD", Call::Write, "LIB.CMD", EFBIG, "cannot write LIB.CMD\r\nunitsplit: File too large", kept,
-       old_lib, "AB\r\n"},
-      {"sync LIB.CMD", Call::Sync, "LIB.CMD", EIO, "cannot write LIB.CMD\r\nunitsplit: Input/output error", kept,
-       old_lib, "AB\r\n"},
-      {"rename LIB.CMD", Call::Commit, "LIB.CMD", EBUSY, "cannot close LIB.CMD\r\nunitsplit: Device or resource busy",
-       kept, old_lib, "AB\r\n"},
-      // In place and on the disk already: only the close failed.
-      {"close LIB.CMD", Call::Close, "LIB.CMD", EIO, "cannot close LIB.CMD\r\nunitsplit: Input/output error", "", "Y ",
+      {"write LIB.CMD", Call::Write, "LIB.CMD", EFBIG, "cannot write LIB.CMD: File too large", kept, old_lib, "AB\r\n"},
+      {"sync LIB.CMD", Call::Sync, "LIB.CMD", EIO, "cannot write LIB.CMD: Input/output error", kept, old_lib, "AB\r\n"},
+      {"rename LIB.CMD", Call::Commit, "LIB.CMD", EBUSY, "cannot close LIB.CMD: Device or resource busy", kept, old_lib,
        "AB\r\n"},
-      {"create a unit", Call::Open, "A.FOR", ENOSPC, "cannot open A.FOR\r\nunitsplit: No space left on device", "",
+      // In place and on the disk already: only the close failed.
+      {"close LIB.CMD", Call::Close, "LIB.CMD", EIO, "cannot close LIB.CMD: Input/output error", "", "Y ", "AB\r\n"},
+      {"create a unit", Call::Open, "A.FOR", ENOSPC, "cannot open A.FOR: No space left on device", "", "Y ", nullptr},
+      {"write a unit", Call::Write, "A.FOR", EIO, "cannot write A.FOR: Input/output error", removed, "Y ", nullptr},
+      {"close a unit", Call::Close, "A.FOR", EDQUOT, "cannot close A.FOR: Disk quota exceeded", removed, "Y ", nullptr},
+      {"close a unit, interrupted", Call::Close, "A.FOR", EINTR, "cannot close A.FOR: Interrupted system call", removed,
        "Y ", nullptr},
-      {"write a unit", Call::Write, "A.FOR", EIO, "cannot write A.FOR\r\nunitsplit: Input/output error", removed, "Y ",
-       nullptr},
-      {"close a unit", Call::Close, "A.FOR", EDQUOT, "cannot close A.FOR\r\nunitsplit: Disk quota exceeded", removed,
-       "Y ", nullptr},
-      {"close a unit, interrupted", Call::Close, "A.FOR", EINTR,
-       "cannot close A.FOR\r\nunitsplit: Interrupted system call", removed, "Y ", nullptr},
-      {"write the console", Call::Write, "stdout", EPIPE, "cannot write standard output\r\nunitsplit: Broken pipe", "",
-       "Y ", "AB\r\n"},
+      {"write the console", Call::Write, "stdout", EPIPE, "cannot write standard output: Broken pipe", "", "Y ",
+       "AB\r\n"},
   };
   for (const Case& c : cases) {
     TestConsole test;
@@ -98,7 +91,7 @@ TEST(Failures, EveryOperationThatFailsEndsTheRunWithStatusOne) {
       stop_run(run.console, run.files, std::nullopt);
     });
     EXPECT_EQ(status, 1) << c.what;
-    EXPECT_EQ(test.error_output(), "\r\nunitsplit: " + c.report + "\r\n" + c.undone) << c.what;
+    EXPECT_EQ(test.error_output(), "unitsplit: " + c.report + "\n" + c.undone) << c.what;
     EXPECT_EQ(test.work.read_file("LIB.CMD"), c.lib) << c.what;
     ASSERT_EQ(test.work.exists("A.FOR"), c.unit != nullptr) << c.what;
     if (c.unit != nullptr) {
@@ -125,8 +118,8 @@ TEST(Failures, AFullDiskInAUnitRemovesItAndTellsSo) {
   EXPECT_FALSE(test.work.exists("A.FOR"));
   EXPECT_EQ(test.output(), "Stop - Program terminated.\r\n");
   EXPECT_EQ(test.error_output(),
-            "\r\nunitsplit: cannot write A.FOR\r\nunitsplit: No space left on device\r\n"
-            "unitsplit: removed A.FOR, which could not be finished\r\n");
+            "unitsplit: cannot write A.FOR: No space left on device\n"
+            "unitsplit: removed A.FOR, which could not be finished\n");
 }
 
 // The name of an unfinished file is removed only while it still is the
@@ -145,7 +138,7 @@ TEST(Failures, AnUnfinishedFileIsRemovedOnlyUnderItsOwnName) {
   });
   EXPECT_EQ(status, 1);
   EXPECT_EQ(test.work.read_file("A.FOR"), "another's");
-  EXPECT_EQ(test.error_output(), "\r\nunitsplit: cannot write A.FOR\r\nunitsplit: Input/output error\r\n");
+  EXPECT_EQ(test.error_output(), "unitsplit: cannot write A.FOR: Input/output error\n");
 }
 
 TEST(Failures, AnUnfinishedFileThatCannotBeRemovedIsNamed) {
@@ -162,8 +155,8 @@ TEST(Failures, AnUnfinishedFileThatCannotBeRemovedIsNamed) {
             1);
   EXPECT_TRUE(test.work.exists("A.FOR"));
   EXPECT_EQ(test.error_output(),
-            "\r\nunitsplit: cannot write A.FOR\r\nunitsplit: Input/output error\r\n"
-            "unitsplit: A.FOR could not be finished, nor removed: Permission denied\r\n");
+            "unitsplit: cannot write A.FOR: Input/output error\n"
+            "unitsplit: A.FOR could not be finished, nor removed: Permission denied\n");
 }
 
 TEST(Failures, APendingConsoleLineIsEndedAfterTheReport) {

@@ -1,0 +1,33 @@
+#include "driver/hints.h"
+
+#include "analysis/source_form.h"
+#include "records/files.h"
+#include "records/messages.h"
+
+namespace unitsplit {
+
+void give_hints(Console& console, const HintContext& run, const SplitFindings& findings) {
+  const bool whole = run.end == RunEnd::EndOfInput;
+  if (whole && findings.units_found == 0) console.write_error(msg_hint_no_unit(run.source_name).view());
+  if (whole && findings.last_unit_unended) {
+    console.write_error(msg_hint_no_end(findings.last_unit.view(), findings.last_file.view()).view());
+  }
+  if (findings.units_numbered > 0) {
+    console.write_error(
+        msg_hint_numbered(findings.units_numbered, findings.first_numbered.view(), !run.replace).view());
+  }
+  // The card rules take every source for a card deck: a free-form one
+  // becomes one main program or a few odd units.
+  if (!run.modern && form_for_name(run.source_name) == SourceForm::Free) {
+    console.write_error(msg_hint_free_form(run.source_name).view());
+  }
+  if (findings.conditionals_wrapping > 0) {
+    console.write_error(
+        msg_hint_conditional_wraps(findings.conditionals_wrapping, findings.first_wrapping_line).view());
+  }
+  if (run.end == RunEnd::TooManyConflicts && !run.modern && is_device_name(findings.conflicting.view())) {
+    console.write_error(msg_hint_device_name(findings.conflicting.view()).view());
+  }
+}
+
+}  // namespace unitsplit

@@ -1,0 +1,39 @@
+// Hints at the end of a run that ended normally: results that are almost
+// always a mistake, told on the error output with what to do. They change
+// neither the console nor the exit status.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "analysis/unit_file_name.h"
+#include "analysis/whole_name.h"
+#include "driver/run_end.h"
+#include "records/console.h"
+
+namespace unitsplit {
+
+// What the split saw that a hint may be about.
+struct SplitFindings {
+  std::int64_t units_found = 0;  // written or, with --only, passed over
+  std::int64_t units_numbered = 0;
+  UnitFileName first_numbered;  // the file of the first of them
+  bool last_unit_unended = false;
+  WholeName last_unit;  // the unit open when the input ended
+  UnitFileName last_file;
+  WholeName conflicting;  // the unit that found all its names taken
+  // --modern: conditionals around several units, and the line of the first.
+  std::int64_t conditionals_wrapping = 0;
+  std::int64_t first_wrapping_line = 0;
+};
+
+struct HintContext {
+  std::string_view source_name;
+  bool modern = false;
+  bool replace = false;
+  RunEnd end = RunEnd::EndOfInput;
+};
+
+void give_hints(Console& console, const HintContext& run, const SplitFindings& findings);
+
+}  // namespace unitsplit
