@@ -101,7 +101,7 @@ bool parse_progress(std::string_view line, Unit& unit) {
 // NAME or NAME.001 from NAME.F90, NAME.001.F90 and the like.
 std::string base_name(const std::string& file, std::string_view extension) {
   if (!file.ends_with(extension)) finding("a unit file has its form's extension", file, extension);
-  const std::string base = file.substr(0, file.size() - extension.size());
+  std::string base = file.substr(0, file.size() - extension.size());
   const std::size_t point = base.rfind('.');
   if (point != std::string::npos && point + 4 == base.size() && number_in(base.substr(point + 1)) <= 0) {
     finding("a unit file's number is 001 to 999", file, "");
