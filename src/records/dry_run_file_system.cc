@@ -21,7 +21,7 @@ int DryRunFileSystem::check_directory(int directory) {
 
 int DryRunFileSystem::open(int directory, const char* name, int flags, mode_t mode) {
   if (!changes_anything(flags)) return real_.open(directory, name, flags, mode);
-  const bool made = created_.count({directory, name}) != 0;
+  const bool made = created_.contains(directory, name);
   struct stat st {};
   const bool exists = made || real_.stat(directory, name, &st, false) == 0;
   if (exists && (flags & O_EXCL) != 0) return -EEXIST;
@@ -33,7 +33,7 @@ int DryRunFileSystem::open(int directory, const char* name, int flags, mode_t mo
   if (!exists) {
     if ((flags & O_CREAT) == 0) return -ENOENT;
     if (int rc = check_directory(directory)) return rc;
-    created_.insert({directory, name});
+    created_.add(directory, name);
   }
   return pretend_descriptor();
 }
@@ -60,12 +60,12 @@ int DryRunFileSystem::fstat(int fd, struct stat* st) {
 }
 
 int DryRunFileSystem::stat(int directory, const char* name, struct stat* st, bool follow) {
-  if (created_.count({directory, name}) != 0) return fstat(kFirstPretend, st);
+  if (created_.contains(directory, name)) return fstat(kFirstPretend, st);
   return real_.stat(directory, name, st, follow);
 }
 
 int DryRunFileSystem::access(int directory, const char* name, int mode) {
-  if (created_.count({directory, name}) != 0) return 0;
+  if (created_.contains(directory, name)) return 0;
   return real_.access(directory, name, mode);
 }
 

@@ -4,11 +4,8 @@
 // the rest of the run; what would be written to it is counted and dropped.
 #pragma once
 
-#include <set>
-#include <string>
-#include <utility>
-
 #include "records/file_system.h"
+#include "records/name_set.h"
 
 namespace unitsplit {
 
@@ -48,7 +45,7 @@ class DryRunFileSystem : public FileSystem {
   int check_directory(int directory);
 
   FileSystem& real_;
-  std::set<std::pair<int, std::string>> created_;
+  NameSet created_;
   int next_ = 0;
 };
 
