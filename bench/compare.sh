@@ -50,10 +50,10 @@ results=$work/results
 # name, then the make_source arguments
 if ((quick)); then
   sources=("UNITS40K 2000 105" "ONENAME --name SOLVE 999 25" "DISTINCT --width 5 999 25"
-           "ONEUNIT 1 250000" "SMALL 5000 6")
+           "ONEUNIT 1 250000" "ONEUNITLF --lf 1 250000" "SMALL 5000 6")
 else
   sources=("UNITS40K 40000 105" "ONENAME --name SOLVE 999 105" "DISTINCT --width 5 999 105"
-           "ONEUNIT 1 4350000" "SMALL 100000 6")
+           "ONEUNIT 1 4350000" "ONEUNITLF --lf 1 4350000" "SMALL 100000 6")
 fi
 names=()
 for entry in "${sources[@]}"; do
@@ -78,11 +78,17 @@ for name in "${names[@]}"; do describe "$name"; done
 # --- the commands ------------------------------------------------------------
 # Each runs in an empty directory with the source as ../SRC; standard output is
 # thrown away except for cat, whose output is the copy.
-commands=(unitsplit modern floor csplit cat)
+#
+# To add a command: name it in `commands`, give it a case in run_command, say
+# in runs_on where it does not run, set up its directory in prepare_run if it
+# needs more than an empty one, and add its ratio with `target` below.
+commands=(unitsplit modern dryrun floor csplit cat)
 run_command() {  # command source
   local src=../../in/$2.FOR
   case $1 in
     unitsplit) /usr/bin/time -f %M -o "$work/rss" "$build/unitsplit" "$src" > /dev/null ;;
+    # What a dry run remembers grows with the units: its memory is the figure.
+    dryrun) /usr/bin/time -f %M -o "$work/rss" "$build/unitsplit" --dry-run "$src" > /dev/null ;;
     # The same split by the modern rules: the same units, read as fixed form
     # for the .FOR name, written as NAME.FOR, then NAME.001.FOR and on.
     modern) /usr/bin/time -f %M -o "$work/rss" "$build/unitsplit" --modern "$src" > /dev/null ;;
@@ -95,6 +101,22 @@ run_command() {  # command source
   esac
 }
 
+# Whether the command runs on the source at all: the floor takes CR LF line
+# ends only, and the dry run is there for its memory on many units.
+runs_on() {  # command source
+  case $1 in
+    floor) [[ $2 != ONEUNITLF ]] ;;
+    dryrun) [[ $2 == SMALL ]] ;;
+    *) return 0 ;;
+  esac
+}
+
+# Makes the empty directory ready for a command that runs over something there
+# (none does yet), outside the timed part.
+prepare_run() {  # command source directory
+  :
+}
+
 files_in() { ls -U "$1" | grep -vx LIB.CMD | wc -l; }
 
 # Times one command in a fresh directory; the first round also counts the files
@@ -102,7 +124,9 @@ files_in() { ls -U "$1" | grep -vx LIB.CMD | wc -l; }
 # same split.
 time_one() {  # command source round
   local dir=$work/run/$2-$1
+  runs_on "$1" "$2" || return 0
   mkdir "$dir"
+  prepare_run "$1" "$2" "$dir"
   local start end
   start=${EPOCHREALTIME/./}
   (cd "$dir" && run_command "$1" "$2") || { echo "compare.sh: $1 failed on $2" >&2; exit 1; }
@@ -129,6 +153,7 @@ echo >&2
 # --- the figures -------------------------------------------------------------
 count() { awk -v s="$1" -v c="$2" '$1 == s && $2 == c { print $3 }' "$work/counts"; }
 for name in "${names[@]}"; do
+  [[ -n $(count "$name" floor) ]] || continue
   for command in unitsplit modern; do
     if [[ $(count "$name" "$command") != "$(count "$name" floor)" ]]; then
       echo "compare.sh: $name: $command wrote $(count "$name" "$command") unit files, the floor $(count "$name" floor)" >&2
@@ -152,6 +177,7 @@ echo "starting a command under the timer: $(median START true)s (median), not su
 printf '%-9s %-9s %8s  %-17s %9s  %s\n' source command median 'min..max (s)' 'peak KiB' 'files'
 for name in "${names[@]}"; do
   for command in "${commands[@]}"; do
+    runs_on "$command" "$name" || continue
     read -r med lo hi kib <<< "$(stats "$name" "$command")"
     files=$(count "$name" "$command")
     [[ $command == unitsplit || $command == modern ]] && files="$files + LIB.CMD"
@@ -167,6 +193,7 @@ target() {  # text value operator limit
 peak_of() {  # command: the largest peak memory over all sources, in KiB
   local name kib peak=0
   for name in "${names[@]}"; do
+    runs_on "$1" "$name" || continue
     kib=$(stats "$name" "$1" | cut -d ' ' -f 4)
     ((kib > peak)) && peak=$kib
   done
@@ -179,7 +206,9 @@ target "unitsplit / floor, ${names[0]}" "$(ratio "$(median UNITS40K unitsplit)" 
 target "csplit / unitsplit, ${names[0]}" "$(ratio "$(median UNITS40K csplit)" "$(median UNITS40K unitsplit)")" '>=' 6
 target "unitsplit ONENAME / DISTINCT (999 units)" "$(ratio "$(median ONENAME unitsplit)" "$(median DISTINCT unitsplit)")" '<=' 1.5
 target "unitsplit / cat, ONEUNIT" "$(ratio "$(median ONEUNIT unitsplit)" "$(median ONEUNIT cat)")" '<=' 1.5
+target "unitsplit / cat, ONEUNITLF (LF line ends)" "$(ratio "$(median ONEUNITLF unitsplit)" "$(median ONEUNITLF cat)")" '<=' 1.5
 target "unitsplit peak memory, any source (MiB)" "$(mib "$(peak_of unitsplit)")" '<=' 4
+target "--dry-run peak memory, SMALL (MiB)" "$(mib "$(peak_of dryrun)")" '<=' 6
 target "--modern / default, ${names[0]}" "$(ratio "$(median UNITS40K modern)" "$(median UNITS40K unitsplit)")" '<=' 1.2
 target "--modern / default, ONEUNIT" "$(ratio "$(median ONEUNIT modern)" "$(median ONEUNIT unitsplit)")" '<=' 1.2
 target "--modern ONENAME / DISTINCT (999 units)" "$(ratio "$(median ONENAME modern)" "$(median DISTINCT modern)")" '<=' 1.5

@@ -1,7 +1,8 @@
 // Writes a large fixed-form source for measuring the split, to standard output:
-// UNITS program units of about LINES lines each, with CR LF line ends.
+// UNITS program units of about LINES lines each, with CR LF line ends, or
+// with LF ones after --lf.
 //
-//   make_source [--name NAME | --width N] UNITS LINES > FILE
+//   make_source [--lf] [--name NAME | --width N] UNITS LINES > FILE
 //
 // Without an option the units are of every kind (subroutines, typed functions,
 // block data, a program) and each has a name of its own, eight characters long.
@@ -46,6 +47,9 @@ struct Options {
 
 // One line is built here, then ended; the sequence field and trailing blanks
 // are added to some lines the way old decks carried them.
+// The line end of every line: CR LF as on the old systems, or LF alone.
+const char* line_end = "\r\n";
+
 struct Line {
   char text[128];
   int length = 0;
@@ -65,7 +69,7 @@ void end_line(Line& line, Random& random, long sequence) {
     line.length += blanks;
   }
   std::fwrite(line.text, 1, static_cast<std::size_t>(line.length), stdout);
-  std::fputs("\r\n", stdout);
+  std::fputs(line_end, stdout);
 }
 
 template <typename... Args>
@@ -182,12 +186,17 @@ void put_unit(const Options& options, long unit, long& sequence) {
   for (; depth > 0; --depth) put(random, sequence, "%s", "      END IF");
   put(random, sequence, "%s", "      RETURN");
   // The END line carries no sequence number, so that six blanks and END mark it.
-  std::fputs(unit % 5 == 0 ? "      END   \r\n" : "      END\r\n", stdout);
+  std::fputs(unit % 5 == 0 ? "      END   " : "      END", stdout);
+  std::fputs(line_end, stdout);
   ++sequence;
 }
 
 bool parse(int argc, char** argv, Options& options) {
   int at = 1;
+  if (at < argc && std::strcmp(argv[at], "--lf") == 0) {
+    line_end = "\n";
+    ++at;
+  }
   if (at + 1 < argc && std::strcmp(argv[at], "--name") == 0) {
     options.naming = Naming::Fixed;
     options.fixed_name = argv[at + 1];
@@ -215,7 +224,7 @@ bool parse(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
   Options options;
   if (!parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: make_source [--name NAME | --width N] UNITS LINES_PER_UNIT > FILE\n");
+    std::fprintf(stderr, "usage: make_source [--lf] [--name NAME | --width N] UNITS LINES_PER_UNIT > FILE\n");
     return 2;
   }
   static char buffer[1 << 20];
