@@ -30,7 +30,7 @@ void name_unit_of(std::string_view text, LineVerdict& verdict) {
 LineVerdict CardRules::take_line(std::string_view text) {
   LineVerdict verdict;
   if (unit_open_) {
-    if (may_be_end_line(text) && classify_text(text) == LineClass::Initial && is_end_text(text)) {
+    if (ends_unit(text)) {
       verdict.ends_unit = true;
       unit_open_ = false;
     }

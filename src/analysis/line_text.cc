@@ -60,25 +60,6 @@ bool is_end_text(std::string_view text) {
   return matched == kEnd.size();
 }
 
-bool may_be_end_line(std::string_view text) {
-  if (text.size() >= 8) {
-    // The six label columns looked at together for a TAB: a TAB becomes a
-    // zero byte, and the word has a high bit set below each zero byte.
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080;
-    constexpr std::uint64_t kLabelBytes =
-        std::endian::native == std::endian::little ? 0x0000FFFFFFFFFFFF : 0xFFFFFFFFFFFF0000;
-    std::uint64_t word;
-    std::memcpy(&word, text.data(), sizeof word);
-    word ^= kOnes * static_cast<unsigned char>(kTab);
-    // A bit may also be set above a zero byte, never without one below it.
-    const bool tab = ((word - kOnes) & ~word & kHighBits & kLabelBytes) != 0;
-    // Without a TAB column 7 begins the statement: an END statement has its
-    // E there, and a line with column 7 blank is no initial line.
-    return tab || to_upper(text[kLabelWidth]) == 'E';
-  }
-  // A short line leaves it to the full test.
-  return true;
-}
+bool is_end_line(std::string_view text) { return classify_text(text) == LineClass::Initial && is_end_text(text); }
 
 }  // namespace unitsplit

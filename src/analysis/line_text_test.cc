@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <random>
 #include <string>
 #include <string_view>
@@ -24,9 +26,18 @@ void expect_as_card(std::string_view text) {
   EXPECT_EQ(classify_text(text), card_class(text));
   const bool end = card_class(text) == LineClass::Initial && card_end(text);
   EXPECT_EQ(is_end_text(text), card_end(text));
+  // The first look reads 8 bytes whatever the length: what follows a short
+  // line in the block is no part of it, here TABs and E's that would be
+  // taken for its label or column 7 if they were.
+  std::array<char, kSourceLineWidth + 8> block;
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = i % 2 ? 'E' : '\t';
+  std::copy(text.begin(), text.end(), block.begin());
+  const std::string_view in_block(block.data(), text.size());
   if (end) {
-    EXPECT_TRUE(may_be_end_line(text));
+    EXPECT_TRUE(may_be_end_line(in_block));
   }
+  EXPECT_EQ(ends_unit(in_block), end);
+  EXPECT_EQ(is_end_line(text), end);
 }
 
 TEST(LineText, AnswersAsTheCardImage) {
@@ -74,6 +85,19 @@ TEST(LineText, AnswersAsTheCardImage) {
       "      E                                                                 ND",
   };
   for (std::string_view text : cases) expect_as_card(text);
+}
+
+// The first look rules out short lines too, whatever follows them in the
+// block, and leaves open only lines with a TAB in the label or an E in
+// column 7.
+TEST(LineText, FirstLookRulesOutLinesOfAnyLength) {
+  const std::string_view block = "C     X\tEEEEEEEE";
+  for (std::size_t size = 0; size <= 7; ++size) {
+    EXPECT_FALSE(may_be_end_line(block.substr(0, size))) << size;
+  }
+  EXPECT_TRUE(may_be_end_line(std::string_view("C    \tX       ").substr(0, 6)));
+  EXPECT_FALSE(may_be_end_line(std::string_view("C     \tX      ").substr(0, 7)));
+  EXPECT_TRUE(may_be_end_line(std::string_view("      e        ").substr(0, 7)));
 }
 
 TEST(LineText, AnswersAsTheCardImageOnRandomLines) {
