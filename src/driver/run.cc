@@ -164,12 +164,14 @@ struct ChosenRules {
   UnitForms forms;
 };
 
-// One turn a line: the room check, the read, the line to the splitter. A
-// signal that asks the run to end is looked at every turn, and once more
-// when a slow source ends.
-RunEnd split_lines(Files& files, Splitter& splitter) {
+// One turn a line: the room check, the read, the line to the splitter; by
+// the card rules a turn first copies the lines of an open unit that follow
+// and do not end it, up to a block at a time. A signal that asks the run to
+// end is looked at every turn, and once more when a slow source ends.
+RunEnd split_lines(Files& files, Splitter& splitter, LineRule rule) {
   for (;;) {
     if (pending_signal() != 0) return RunEnd::Interrupted;
+    if (rule == LineRule::Cards) splitter.copy_card_lines(files.source());
     if (auto end = splitter.check_room()) return *end;
     std::string_view line;
     if (!files.read_source_line(line)) {
@@ -196,7 +198,7 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
     rules.get().tell_modules(&run.makefile);
     splitter.build_with(&run.makefile);
   }
-  const RunEnd end = split_lines(run.files, splitter);
+  const RunEnd end = split_lines(run.files, splitter, rules.line_rule);
   findings = splitter.findings();
   if (const auto* modern = std::get_if<ModernRules>(&rules.rules)) {
     findings.conditionals_wrapping = modern->conditionals().wrapping_count();

@@ -1,5 +1,6 @@
 #include "driver/splitter.h"
 
+#include "analysis/line_text.h"
 #include "analysis/unit_nesting.h"
 #include "records/messages.h"
 
@@ -55,6 +56,13 @@ void Splitter::hold(std::string_view line, bool joins_ended_unit) {
   else
     held_.add(line.substr(0, trimmed_length(line)));
   if (joins_ended_unit) ended_unit_lines_ = held_.mark();
+}
+
+void Splitter::copy_card_lines(SourceFile& source) {
+  if (state_ != SplitState::UnitOpen || exact_) return;
+  const auto copied = static_cast<std::int64_t>(source.copy_lines(units_.file(), ends_unit));
+  counters_.lines_read += copied;
+  counters_.unit_lines += copied;
 }
 
 RunEnd Splitter::finish() {

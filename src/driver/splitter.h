@@ -16,6 +16,7 @@
 #include "output/unit_files.h"
 #include "records/console.h"
 #include "records/line_buffer.h"
+#include "records/source_file.h"
 
 namespace unitsplit {
 
@@ -53,6 +54,11 @@ class Splitter {
   // Stops the run when the unit it starts finds no free file name, and
   // before a line that nests deeper than the rules follow.
   std::optional<RunEnd> take_line(std::string_view line);
+  // With the card rules, whose END test needs the line alone: while a unit
+  // is open, the lines that follow and do not end it go straight from the
+  // source to its file, as take_line would write them. The line that ends
+  // it, and any the reader must look at closely, are left for take_line.
+  void copy_card_lines(SourceFile& source);
   // The end of the input: a unit without its end is complete as it stands,
   // its file is closed and its console line ended. Lines held after the last
   // unit are its own when the rules write lines exactly, and are dropped

@@ -34,6 +34,7 @@ class Files {
   // of input.
   bool read_source_line(std::string_view& text) { return source_.read_line(text); }
   const SourceFile& source() const { return source_; }
+  SourceFile& source() { return source_; }
 
   // Files are written to the working directory, or to this one, which must
   // exist: it is opened once, and every name written is looked up in it.

@@ -5,13 +5,17 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "records/block_input.h"
 #include "records/byte_source.h"
+#include "records/field.h"
 #include "records/line_ends.h"
+#include "records/line_scan.h"
+#include "records/output_file.h"
 
 namespace unitsplit {
 
@@ -63,6 +67,17 @@ class RecordReader {
   // exactly as read(): padding at the very end never precedes an LF.
   bool read_in_place(RecordInPlace& record);
 
+  // Copies the records that lie whole in the block to `out` as the lines of
+  // a unit file, each as write_line_from(its text without trailing blanks)
+  // would, for as long as `stop(text)` is false. Stops before the first
+  // record that would lose text, that `stop` takes, or that does not end
+  // in the block: read_in_place and read() take it then. Answers how many
+  // records went. Runs of records that end in CR LF and have no trailing
+  // blanks are their own unit lines and are copied in one move. Meant for
+  // the source rules, where it takes records exactly as read_in_place.
+  template <class Stop>
+  std::size_t copy_records(OutputFile& out, Stop stop, LineScan scan = best_scan());
+
   int error() const { return input_.error(); }
   // Whether the record just read had text that its field could not take:
   // text past the width, or after a CR that does not end the record.
@@ -93,6 +108,56 @@ class RecordReader {
   std::array<char, kMaxWidth> pending_{};
   std::uint64_t pending_count_ = 0;
 };
+
+template <class Stop>
+std::size_t RecordReader::copy_records(OutputFile& out, Stop stop, LineScan scan) {
+  constexpr std::size_t kWindowChunks = 64;  // 4 KiB scanned ahead, in the L1 cache while its lines go
+  scanning_ = false;                         // the in-place walk starts over where this stops
+  const char* const begin = input_.next();
+  const char* const end = begin + input_.left();
+  const char* line = begin;  // the start of the next record
+  const char* run = begin;   // records copied unchanged but not yet moved start here
+  std::size_t count = 0;
+  bool stray_before = false;  // the record `line` starts holds a stray CR in a chunk before this one
+  LineMasks masks[kWindowChunks];
+  bool stopped = pending_count_ != 0;  // held bytes belong to the next record: read() takes it
+  for (const char* base = begin; !stopped && end - base >= static_cast<std::ptrdiff_t>(kScanChunk);) {
+    const std::size_t chunks = std::min(kWindowChunks, static_cast<std::size_t>(end - base) / kScanChunk);
+    scan(base, chunks, masks);
+    for (std::size_t c = 0; c < chunks && !stopped; ++c, base += kScanChunk) {
+      std::uint64_t lf = masks[c].lf;
+      // A CR is stray unless an LF follows it, in this chunk or the next.
+      const bool lf_next =
+          c + 1 < chunks ? (masks[c + 1].lf & 1) != 0 : base + kScanChunk < end && base[kScanChunk] == kLf;
+      std::uint64_t stray = masks[c].cr & ~(lf >> 1 | std::uint64_t{lf_next} << 63);
+      for (; lf != 0; lf &= lf - 1) {
+        const std::uint64_t through = lf ^ (lf - 1);  // the bits up to this LF
+        const bool stray_cr = stray_before || (stray & through) != 0;
+        stray_before = false;
+        stray &= ~through;
+        const char* const lf_at = base + std::countr_zero(lf);
+        const std::size_t size = static_cast<std::size_t>(lf_at - line);
+        const bool cr_lf = size > 0 && lf_at[-1] == kCr;
+        const std::size_t text = cr_lf ? size - 1 : size;
+        if (stray_cr || text > kMaxWidth || stop(std::string_view(line, text))) [[unlikely]] {
+          stopped = true;
+          break;
+        }
+        if (!cr_lf || (text > 0 && line[text - 1] == ' ')) {
+          out.write_bytes(std::string_view(run, static_cast<std::size_t>(line - run)));
+          out.write_line_from(line, trimmed_length(std::string_view(line, text)));
+          run = lf_at + 1;
+        }
+        line = lf_at + 1;
+        ++count;
+      }
+      stray_before = stray_before || stray != 0;
+    }
+  }
+  out.write_bytes(std::string_view(run, static_cast<std::size_t>(line - run)));
+  input_.take(static_cast<std::size_t>(line - begin));
+  return count;
+}
 
 template <std::size_t BlockSize>
 struct ReaderInput {

@@ -12,6 +12,7 @@
 #include "records/field.h"
 #include "records/file_name.h"
 #include "records/file_system.h"
+#include "records/output_file.h"
 #include "records/record_reader.h"
 #include "records/whole_line_reader.h"
 
@@ -47,6 +48,17 @@ class SourceFile {
       }
     }
     return read_line_by_rule(text);
+  }
+  // With the card rules, the lines that follow go to `out` as unit lines
+  // (RecordReader::copy_records) until `stop(text)` takes one, which is left
+  // for read_line, as is any line that loses text or does not lie whole in
+  // the block. Answers how many went; none with the whole-line rule.
+  template <class Stop>
+  std::size_t copy_lines(OutputFile& out, Stop stop) {
+    if (rule_ != LineRule::Cards) return 0;
+    const std::size_t copied = cards_.copy_records(out, stop);
+    lines_read_ += static_cast<std::int64_t>(copied);
+    return copied;
   }
   // Read only: nothing of ours can be lost in closing it.
   void close();
