@@ -89,6 +89,15 @@ class OutputFile {
     }
     append(std::string_view(text, size));
   }
+  // For a writer that fills the buffer in place, a line at a time: where
+  // the next byte goes, the end of the buffer, and the end of what it put
+  // there, all whole lines.
+  char* cursor() { return buffer_.data() + used_; }
+  char* limit() { return buffer_.data() + kBufferSize; }
+  void advance_to(char* end) {
+    used_ = static_cast<std::size_t>(end - buffer_.data());
+    open_line_ = false;
+  }
   // Bytes written unchanged, not counted as lines: the console's records, and
   // held lines that are records already.
   void write_bytes(std::string_view bytes) { append(bytes); }
