@@ -34,20 +34,21 @@ inline bool may_be_end_line(std::string_view text) {
   // Without a TAB in the label columns column 7 begins the statement: an
   // END statement has its E there, and a line whose column 7 is blank (or
   // past its end) is no initial line.
-  const bool e_in_column_7 = text.size() > kLabelWidth && (text[kLabelWidth] | 0x20) == 'e';
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
   if constexpr (std::endian::native == std::endian::little) {
     // The label columns looked at together for a TAB: a TAB becomes a zero
     // byte, and the word has a high bit set below each zero byte (and may
     // have one above it, never without one below).
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHighBits = 0x8080808080808080;
-    const std::uint64_t label_bytes =
-        text.size() >= kLabelWidth ? 0xFFFFFFFFFFFF : (std::uint64_t{1} << 8 * text.size()) - 1;
     std::uint64_t word;
     std::memcpy(&word, text.data(), sizeof word);
+    const bool e_in_column_7 = text.size() > kLabelWidth && ((word >> 48 | 0x20) & 0xFF) == 'e';
+    const std::uint64_t label_bytes =
+        text.size() >= kLabelWidth ? 0xFFFFFFFFFFFF : (std::uint64_t{1} << 8 * text.size()) - 1;
     word ^= kOnes * static_cast<unsigned char>(kTab);
     return e_in_column_7 || ((word - kOnes) & ~word & kHighBits & label_bytes) != 0;
   } else {
+    const bool e_in_column_7 = text.size() > kLabelWidth && (text[kLabelWidth] | 0x20) == 'e';
     return e_in_column_7 || text.substr(0, kLabelWidth).find(kTab) != std::string_view::npos;
   }
 }

@@ -17,6 +17,7 @@
 #include "records/line_ends.h"
 #include "records/line_scan.h"
 #include "records/output_file.h"
+#include "records/record_copy.h"
 
 namespace unitsplit {
 
@@ -112,91 +113,31 @@ class RecordReader {
 
 template <class Stop>
 std::size_t RecordReader::copy_records(OutputFile& out, Stop stop, LineScan scan) {
-  constexpr std::size_t kWindowChunks = 64;      // 4 KiB scanned ahead, in the L1 cache while its lines go
-  constexpr std::size_t kLineRoom = 2 * 64 + 2;  // a line's text moved in 64-byte pieces, and CR LF
-  scanning_ = false;                             // the in-place walk starts over where this stops
+  constexpr std::size_t kWindowChunks = 64;  // 4 KiB scanned ahead, in the L1 cache while its lines go
+  static_assert(RecordCopy<Stop>::kMaxText == kMaxWidth);
+  scanning_ = false;  // the in-place walk starts over where this stops
   const char* const begin = input_.next();
   const char* const end = begin + input_.left();
-  const char* line = begin;  // the start of the next record
-  const char* run = begin;   // records copied unchanged but not yet moved start here
-  char* to = out.cursor();
-  char* limit = out.limit();
-  std::size_t count = 0;
-  // One record ended by the LF at `lf_at`, with no stray CR: false when it
-  // is left to the reader.
-  auto take = [&](const char* lf_at) {
-    std::size_t text = static_cast<std::size_t>(lf_at - line);
-    const bool cr_lf = text > 0 && lf_at[-1] == kCr;
-    text -= cr_lf;
-    if (text > kMaxWidth || stop(std::string_view(line, text))) [[unlikely]]
-      return false;
-    const bool blank_end = text > 0 && line[text - 1] == ' ';
-    if (!cr_lf || blank_end) {
-      const std::size_t kept = blank_end ? trimmed_length(std::string_view(line, text - 1)) : text;
-      const std::size_t same = static_cast<std::size_t>(line - run);
-      if (static_cast<std::size_t>(limit - to) >= same + kLineRoom) [[likely]] {
-        if (same != 0) {
-          std::memcpy(to, run, same);
-          to += same;
-        }
-        std::memcpy(to, line, 64);
-        if (kept > 64) std::memcpy(to + 64, line + 64, 64);
-        std::memcpy(to + kept, "\r\n", 2);
-        to += kept + 2;
-      } else {
-        out.advance_to(to);
-        out.write_bytes(std::string_view(run, same));
-        out.write_line_from(line, kept);
-        to = out.cursor();
-        limit = out.limit();
-      }
-      run = lf_at + 1;
-    }
-    line = lf_at + 1;
-    ++count;
-    return true;
-  };
-  bool stopped = pending_count_ != 0;  // held bytes belong to the next record: read() takes it
-  bool stray_before = false;           // the record `line` starts holds a stray CR in a chunk before this one
+  RecordCopy<Stop> copy(begin, out, stop);
+  bool going = pending_count_ == 0;  // held bytes belong to the next record: read() takes it
+  bool stray_before = false;         // the record being read holds a stray CR in a chunk before this one
   LineMasks masks[kWindowChunks];
-  for (const char* base = begin; !stopped && end - base >= static_cast<std::ptrdiff_t>(kScanChunk);) {
+  for (const char* base = begin; going && end - base >= static_cast<std::ptrdiff_t>(kScanChunk);) {
     const std::size_t chunks = std::min(kWindowChunks, static_cast<std::size_t>(end - base) / kScanChunk);
     scan(base, chunks, masks);
-    for (std::size_t c = 0; c < chunks && !stopped; ++c, base += kScanChunk) {
-      std::uint64_t lf = masks[c].lf;
+    for (std::size_t c = 0; going && c < chunks; ++c, base += kScanChunk) {
+      const std::uint64_t lf = masks[c].lf;
       // A CR is stray unless an LF follows it, in this chunk or the next.
       std::uint64_t stray = masks[c].cr & ~(lf >> 1);
-      if (stray >> 63 != 0) [[unlikely]] {
-        const bool lf_next =
-            c + 1 < chunks ? (masks[c + 1].lf & 1) != 0 : base + kScanChunk < end && base[kScanChunk] == kLf;
-        if (lf_next) stray &= ~(std::uint64_t{1} << 63);
-      }
-      if (stray == 0 && !stray_before) [[likely]] {
-        for (; lf != 0; lf &= lf - 1) {
-          if (!take(base + std::countr_zero(lf))) {
-            stopped = true;
-            break;
-          }
-        }
-        continue;
-      }
-      for (; lf != 0; lf &= lf - 1) {
-        const std::uint64_t through = lf ^ (lf - 1);  // the bits up to this LF
-        const bool stray_cr = stray_before || (stray & through) != 0;
-        stray_before = false;
-        stray &= ~through;
-        if (stray_cr || !take(base + std::countr_zero(lf))) {
-          stopped = true;
-          break;
-        }
-      }
-      stray_before = stray_before || stray != 0;
+      if (stray >> 63 != 0 &&
+          (c + 1 < chunks ? (masks[c + 1].lf & 1) != 0 : base + kScanChunk < end && base[kScanChunk] == kLf))
+        stray &= ~(std::uint64_t{1} << 63);
+      going = (stray == 0 && !stray_before) ? copy.take_chunk(base, lf)
+                                            : copy.take_chunk_with_stray_cr(base, lf, stray, stray_before);
     }
   }
-  out.advance_to(to);
-  out.write_bytes(std::string_view(run, static_cast<std::size_t>(line - run)));
-  input_.take(static_cast<std::size_t>(line - begin));
-  return count;
+  input_.take(static_cast<std::size_t>(copy.finish() - begin));
+  return copy.count();
 }
 
 template <std::size_t BlockSize>
