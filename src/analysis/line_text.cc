@@ -32,11 +32,9 @@ std::size_t statement_start(std::size_t label) { return label == kLabelWidth ? k
 
 constexpr char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
 
-}  // namespace
-
-// The same order of rules as classify_line, on the card columns 1 to 7.
-LineClass classify_text(std::string_view text) {
-  const std::size_t label = label_length(text);
+// The same order of rules as classify_line, on the card columns 1 to 7, for
+// a label field `label` long.
+LineClass classify_with_label(std::string_view text, std::size_t label) {
   const char first = label > 0 ? column(text, 0) : kBlank;
   if (first == 'C' || first == 'c' || first == '*' || first == '$') return LineClass::Comment;
   if (text.substr(0, label).find('!') != std::string_view::npos) return LineClass::Comment;
@@ -46,8 +44,8 @@ LineClass classify_text(std::string_view text) {
   return LineClass::Continuation;
 }
 
-bool is_end_text(std::string_view text) {
-  const std::size_t start = statement_start(label_length(text));
+bool is_end_with_label(std::string_view text, std::size_t label) {
+  const std::size_t start = statement_start(label);
   if (start >= text.size()) return false;  // a blank statement field
   const std::string_view statement = text.substr(start, kStatementWidth);
   constexpr std::string_view kEnd = "END";
@@ -60,6 +58,17 @@ bool is_end_text(std::string_view text) {
   return matched == kEnd.size();
 }
 
-bool is_end_line(std::string_view text) { return classify_text(text) == LineClass::Initial && is_end_text(text); }
+}  // namespace
+
+LineClass classify_text(std::string_view text) { return classify_with_label(text, label_length(text)); }
+
+bool is_end_text(std::string_view text) { return is_end_with_label(text, label_length(text)); }
+
+// The statement first: nearly every line the first look leaves open is
+// another statement (END IF, ELSE), told apart by its first few letters.
+bool is_end_line(std::string_view text) {
+  const std::size_t label = label_length(text);
+  return is_end_with_label(text, label) && classify_with_label(text, label) == LineClass::Initial;
+}
 
 }  // namespace unitsplit

@@ -34,7 +34,9 @@ class RecordCopy {
   // first record left to the reader, which stays untaken.
   bool take_chunk(const char* base, std::uint64_t lf) {
     for (; lf != 0; lf &= lf - 1) {
-      if (!take(base + std::countr_zero(lf))) return false;
+      if (!take(base + std::countr_zero(lf))) [[unlikely]]
+        return false;
+      ++count_;
     }
     return true;
   }
@@ -48,6 +50,7 @@ class RecordCopy {
       if (stray_before || (stray & through) != 0) return false;
       stray &= ~through;
       if (!take(base + std::countr_zero(lf))) return false;
+      ++count_;
     }
     stray_before = stray_before || stray != 0;
     return true;
@@ -78,7 +81,6 @@ class RecordCopy {
       run_ = lf_at + 1;
     }
     line_ = lf_at + 1;
-    ++count_;
     return true;
   }
 
