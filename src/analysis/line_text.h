@@ -3,11 +3,12 @@
 // the millions of lines of a unit, which go straight to its file.
 #pragma once
 
-#include <bit>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "analysis/line_class.h"
 
@@ -24,38 +25,35 @@ LineClass classify_text(std::string_view text);
 bool is_end_text(std::string_view text);
 
 // A first look at columns 1 to 7 that rules out nearly every line that is no
-// END statement, from its first 8 bytes and with a few tests: false only
-// when the line is none, so that the full tests are asked of few lines.
-// 8 bytes can be read from text.data(), past the text too (a line as the
-// card rules read it); they are all the test reads.
+// END statement, from its first bytes and with a few tests: false only when
+// the line is none, so that the full tests are asked of few lines. 16 bytes
+// can be read from text.data(), past the text too (a line as the card rules
+// read it); they are all the test reads.
 inline bool may_be_end_line(std::string_view text) {
-  constexpr char kTab = '\t';
-  constexpr std::size_t kLabelWidth = 6;
   // Without a TAB in the label columns column 7 begins the statement: an
   // END statement has its E there, and a line whose column 7 is blank (or
   // past its end) is no initial line.
-  constexpr std::uint64_t kOnes = 0x0101010101010101;
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  if constexpr (std::endian::native == std::endian::little) {
-    // The label columns looked at together for a TAB: a TAB becomes a zero
-    // byte, and the word has a high bit set below each zero byte (and may
-    // have one above it, never without one below).
-    std::uint64_t word;
-    std::memcpy(&word, text.data(), sizeof word);
-    const bool e_in_column_7 = text.size() > kLabelWidth && ((word >> 48 | 0x20) & 0xFF) == 'e';
-    const std::uint64_t label_bytes =
-        text.size() >= kLabelWidth ? 0xFFFFFFFFFFFF : (std::uint64_t{1} << 8 * text.size()) - 1;
-    word ^= kOnes * static_cast<unsigned char>(kTab);
-    return e_in_column_7 || ((word - kOnes) & ~word & kHighBits & label_bytes) != 0;
-  } else {
-    const bool e_in_column_7 = text.size() > kLabelWidth && (text[kLabelWidth] | 0x20) == 'e';
-    return e_in_column_7 || text.substr(0, kLabelWidth).find(kTab) != std::string_view::npos;
-  }
+  constexpr std::size_t kLabelWidth = 6;
+  const unsigned label = text.size() >= kLabelWidth ? 0x3F : (1u << text.size()) - 1;
+  const unsigned column_7 = text.size() > kLabelWidth ? 0x40 : 0;
+#if defined(__SSE2__)
+  // One bit a byte: the TABs, and the E's in either case.
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
+  const auto tabs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))));
+  const __m128i lower = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+  const auto es = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lower, _mm_set1_epi8('e'))));
+  return ((tabs & label) | (es & column_7)) != 0;
+#else
+  unsigned tabs = 0;
+  for (std::size_t i = 0; i < kLabelWidth; ++i) tabs |= static_cast<unsigned>(text.data()[i] == '\t') << i;
+  const unsigned es = static_cast<unsigned>((text.data()[kLabelWidth] | 0x20) == 'e') << kLabelWidth;
+  return ((tabs & label) | (es & column_7)) != 0;
+#endif
 }
 
 // Whether the line ends an open unit: an END statement on an initial line,
 // classify_text(text) == LineClass::Initial && is_end_text(text), looked at
-// closely only where the first look leaves it open. 8 bytes can be read from
+// closely only where the first look leaves it open. 16 bytes can be read from
 // text.data(), as for may_be_end_line.
 bool is_end_line(std::string_view text);
 inline bool ends_unit(std::string_view text) { return may_be_end_line(text) && is_end_line(text); }

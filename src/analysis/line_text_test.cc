@@ -26,10 +26,10 @@ void expect_as_card(std::string_view text) {
   EXPECT_EQ(classify_text(text), card_class(text));
   const bool end = card_class(text) == LineClass::Initial && card_end(text);
   EXPECT_EQ(is_end_text(text), card_end(text));
-  // The first look reads 8 bytes whatever the length: what follows a short
+  // The first look reads 16 bytes whatever the length: what follows a short
   // line in the block is no part of it, here TABs and E's that would be
   // taken for its label or column 7 if they were.
-  std::array<char, kSourceLineWidth + 8> block;
+  std::array<char, kSourceLineWidth + 16> block;
   for (std::size_t i = 0; i < block.size(); ++i) block[i] = i % 2 ? 'E' : '\t';
   std::copy(text.begin(), text.end(), block.begin());
   const std::string_view in_block(block.data(), text.size());
@@ -95,9 +95,10 @@ TEST(LineText, FirstLookRulesOutLinesOfAnyLength) {
   for (std::size_t size = 0; size <= 7; ++size) {
     EXPECT_FALSE(may_be_end_line(block.substr(0, size))) << size;
   }
-  EXPECT_TRUE(may_be_end_line(std::string_view("C    \tX       ").substr(0, 6)));
-  EXPECT_FALSE(may_be_end_line(std::string_view("C     \tX      ").substr(0, 7)));
-  EXPECT_TRUE(may_be_end_line(std::string_view("      e        ").substr(0, 7)));
+  // 16 bytes readable from the start, as in a block.
+  EXPECT_TRUE(may_be_end_line(std::string_view("C    \tX         ").substr(0, 6)));
+  EXPECT_FALSE(may_be_end_line(std::string_view("C     \tX        ").substr(0, 7)));
+  EXPECT_TRUE(may_be_end_line(std::string_view("      e          ").substr(0, 7)));
 }
 
 TEST(LineText, AnswersAsTheCardImageOnRandomLines) {
