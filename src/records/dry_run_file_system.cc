@@ -69,9 +69,7 @@ int DryRunFileSystem::access(int directory, const char* name, int mode) {
   return real_.access(directory, name, mode);
 }
 
-int DryRunFileSystem::remove(int directory, const char* name) {
-  return created_.erase({directory, name}) != 0 ? 0 : -EPERM;
-}
+int DryRunFileSystem::remove(int directory, const char* name) { return created_.remove(directory, name) ? 0 : -EPERM; }
 
 int DryRunFileSystem::open_replacement(int directory, const char*) {
   if (int rc = check_directory(directory)) return rc;

@@ -1,17 +1,19 @@
 // The bulk copy of a unit's lines against the reader's own records, through
 // each form of the vector pass this CPU runs.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "records/file_system.h"
 #include "records/line_scan.h"
 #include "records/output_file.h"
 #include "records/record_reader.h"
+#include "testing/temp_directory.h"
 
 namespace unitsplit {
 namespace {
@@ -71,28 +73,6 @@ class PieceInput : public ByteSource {
   std::size_t pos_ = 0;
 };
 
-// Keeps what is written to it; nothing else is asked of it here.
-class StringFileSystem : public FileSystem {
- public:
-  std::string written;
-  int open(int, const char*, int, mode_t) override { return -ENOSYS; }
-  ssize_t read(int, void*, std::size_t) override { return -ENOSYS; }
-  ssize_t write(int, const void* buffer, std::size_t size) override {
-    written.append(static_cast<const char*>(buffer), size);
-    return static_cast<ssize_t>(size);
-  }
-  int close(int) override { return 0; }
-  int fstat(int, struct stat*) override { return -ENOSYS; }
-  int stat(int, const char*, struct stat*, bool) override { return -ENOSYS; }
-  int access(int, const char*, int) override { return -ENOSYS; }
-  int open_replacement(int, const char*) override { return -ENOSYS; }
-  int commit_replacement(int, int, const char*) override { return -ENOSYS; }
-  int open_scratch(int) override { return -ENOSYS; }
-  ssize_t pread(int, void*, std::size_t, off_t) override { return -ENOSYS; }
-  ssize_t pwrite(int, const void*, std::size_t, off_t) override { return -ENOSYS; }
-  bool is_terminal(int) override { return false; }
-};
-
 // Lines of the kinds a source holds and of the kinds the copy must leave to
 // the reader: CR LF and LF ends, trailing blanks, blank lines, stray CRs,
 // text past column 128, and lines the stop test takes.
@@ -115,9 +95,10 @@ std::string random_source(std::mt19937& random, int lines) {
 void write_record(OutputFile& out, std::string_view text) { out.write_line(text.substr(0, trimmed_length(text))); }
 
 std::string copy_through(const std::string& source, unsigned seed, LineScan scan, bool bulk) {
-  StringFileSystem fs;
+  TempDirectory directory;
+  RealFileSystem fs(directory.fd());
   OutputFile out;
-  out.attach(&fs, 3, FileName("UNIT.FOR"), false);
+  out.attach(&fs, fs.open("UNIT.FOR", O_WRONLY | O_CREAT | O_EXCL, 0644), FileName("UNIT.FOR"), false);
   PieceInput input(source, seed);
   BlockRecordReader<4096> reader(kSourceRules);
   reader.attach(&input);
@@ -134,7 +115,8 @@ std::string copy_through(const std::string& source, unsigned seed, LineScan scan
     write_record(out, std::string_view(field, sizeof field));
   }
   out.flush();
-  return fs.written;
+  fs.close(out.detach());
+  return directory.read_file("UNIT.FOR");
 }
 
 TEST(LineCopy, EveryFormWritesWhatTheReaderReadsLineByLine) {

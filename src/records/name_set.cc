@@ -88,6 +88,22 @@ void NameSet::add(int descriptor, std::string_view name) {
   if (!contains(descriptor, name)) add_packed(descriptor, key);
 }
 
+bool NameSet::remove(int descriptor, std::string_view name) {
+  Key key;
+  if (!pack(name, key)) return whole_.erase({descriptor, std::string(name)}) != 0;
+  for (Directory& d : directories_) {
+    if (d.descriptor != descriptor) continue;
+    std::size_t slot;
+    for (Table& table : d.tables) {
+      if (find(table, key, slot)) {
+        table.slots[slot] = kRemoved;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 void NameSet::add_packed(int descriptor, const Key& key) {
   Directory& d = directory_for(descriptor);
   if (d.tables.empty() || d.tables.back().count >= (d.tables.back().mask + 1) / 8 * 7) {

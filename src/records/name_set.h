@@ -21,6 +21,8 @@ class NameSet {
   bool contains(int directory, std::string_view name) const;
   // Adds `name` for `directory`; adding a name twice keeps it once.
   void add(int directory, std::string_view name);
+  // Takes `name` out again; false when it was not there.
+  bool remove(int directory, std::string_view name);
 
   // A name of up to 20 letters, digits, '_' and '.' is packed into one
   // 16-byte key: every unit file name of the card rules, and all but long
@@ -47,6 +49,10 @@ class NameSet {
   };
 
   static bool pack(std::string_view name, Key& key);
+  // A slot whose name was removed: it holds no name, but the names after it
+  // in the probe were put there past it. No packed name has length 31.
+  static constexpr Key kRemoved{31, 0};
+
   static bool find(const Table& table, const Key& key, std::size_t& slot);
   const Directory* directory(int descriptor) const;
   Directory& directory_for(int descriptor);

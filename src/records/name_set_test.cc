@@ -29,6 +29,8 @@ TEST(NameSetTest, AnswersExactlyAsAPlainSetOverManyNames) {
     if (random() % 2 == 0) {
       names.add(directory, name);
       expected.insert({directory, name});
+    } else if (random() % 4 == 0) {
+      EXPECT_EQ(names.remove(directory, name), expected.erase({directory, name}) != 0) << name;
     }
     std::string near = name;
     near[random() % near.size()] = alphabet[random() % alphabet.size()];
