@@ -1,0 +1,186 @@
+// The scanner passes over most lines without judging their statements. Here
+// it is run beside the plain scanner, which looks at every character, and
+// both must give the same verdict on every line: on the sample sources and
+// on many random lines made of the pieces that carry state or name a
+// boundary.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/modern_scanner.h"
+#include "analysis/modern_scanner_reference_for_test.h"
+
+namespace unitsplit {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string describe(const LineVerdict& v) {
+  std::string s;
+  if (v.starts_unit) s += "starts " + std::string(v.name.view()) + " kind " +
+                          std::to_string(static_cast<int>(v.kind)) + "; ";
+  if (v.ends_unit) s += "ends; ";
+  return s.empty() ? "nothing" : s;
+}
+
+// The first line where the two scanners disagree, with the lines up to it,
+// or "" when they agree on all of them.
+std::string first_difference(const Lines& lines, SourceForm form) {
+  ModernScanner fast(form);
+  ReferenceScanner plain(form);
+  std::string shown;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    shown += "  [" + std::to_string(i + 1) + "] \"" + lines[i] + "\"\n";
+    const std::string got = describe(fast.take_line(lines[i]));
+    const std::string want = describe(plain.take_line(lines[i]));
+    if (got != want) return shown + "scanner: " + got + "\nplain:   " + want;
+    if (fast.unit_open() != plain.unit_open()) return shown + "unit_open differs";
+  }
+  return "";
+}
+
+std::string form_name(SourceForm form) { return form == SourceForm::Free ? "free" : "fixed"; }
+
+#ifdef MODERN_FIXTURE_DIR
+
+Lines read_lines(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  Lines lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// Each sample in both forms: read in the other form a source is nonsense,
+// but nonsense the two must agree on too.
+TEST(ModernScannerEquivalence, SampleSourcesInBothForms) {
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(MODERN_FIXTURE_DIR)) {
+    const Lines lines = read_lines(entry.path());
+    ++files;
+    for (const SourceForm form : {SourceForm::Fixed, SourceForm::Free})
+      EXPECT_EQ(first_difference(lines, form), "")
+          << entry.path().filename() << " in " << form_name(form) << " form";
+  }
+  EXPECT_GT(files, 0);
+}
+
+#endif
+
+// Lines built at random from pieces: the starts of lines that make them
+// comments, continuations, labelled or TAB-led lines and preprocessor
+// lines, then keywords that open and close units, interfaces and types
+// (whole, run together and spread by blanks), quotes, "&", ";", "!" and
+// plain statement text. Most lines of a real source are plain statements
+// inside a unit; the weights keep units open long enough to reach those.
+class RandomLines {
+ public:
+  explicit RandomLines(unsigned seed) : random_(seed) {}
+
+  Lines source(SourceForm form, std::size_t count) {
+    Lines lines;
+    for (std::size_t i = 0; i < count; ++i) lines.push_back(line(form));
+    return lines;
+  }
+
+ private:
+  std::string line(SourceForm form) {
+    static const std::vector<std::string> kFixedStarts = {
+        "      ", "      ", "      ", "      ", "     &", "     1", "     0", "\t", " \t",
+        "\t&",     "10    ", "12345 ", "   1\t", "C",    "c",     "*",     "!",  "   ! ",
+        "",        "#if 0",  "#endif", "#else", "#ifdef X", "#if 1", "      ",
+    };
+    static const std::vector<std::string> kFreeStarts = {
+        "", "", "", "  ", "    ", "\t", "& ", "  &", "10 ", "!", "#if 0", "#endif", "#else",
+        "#ifdef X", "  ",
+    };
+    const auto& starts = form == SourceForm::Free ? kFreeStarts : kFixedStarts;
+    std::string text = pick(starts);
+    if (text.starts_with('#')) return text;
+    const std::size_t pieces = random_() % 7;
+    for (std::size_t i = 0; i < pieces; ++i) {
+      if (random_() % 3 == 0) text += random_() % 2 ? " " : "  ";
+      text += piece();
+    }
+    // Text past column 72, which fixed form does not read.
+    if (form == SourceForm::Fixed && random_() % 8 == 0)
+      text += std::string(72 - std::min<std::size_t>(text.size(), 70), ' ') + piece();
+    return text;
+  }
+
+  std::string piece() {
+    static const std::vector<std::string> kKeywords = {
+        "END", "end", "E N D", "ENDIF", "END IF", "end do", "ENDINTERFACE", "END INTERFACE",
+        "END TYPE", "end type t", "END SUBROUTINE", "END FUNCTION F", "end module",
+        "END PROGRAM", "END BLOCK DATA", "endblock", "END PROCEDURE", "ENDX", "EN D",
+        "CONTAINS", "contains", "CONT AINS", "CONTINUE", "INTERFACE", "INTER FACE",
+        "interface gen", "ABSTRACT", "abstract interface", "TYPE", "type", "TYPE T",
+        "type :: t", "TYPE(T)", "TYPE IS", "type, extends(b) :: t", "FUNCTION F(X)",
+        "function", "SUBROUTINE S", "subroutine s(a,", "MODULE M", "module procedure p",
+        "PROGRAM P", "BLOCK DATA", "PURE", "recursive", "INTEGER", "REAL", "real*8",
+        "DOUBLE PRECISION", "CHARACTER*(*)", "SUBMODULE (M) S", "IF", "DO", "SELECT", "CALL F(",
+    };
+    static const std::vector<std::string> kMarks = {
+        "'", "\"", "''", "'a'", "\"b!\"", "&", "&", ";", ";", "!", "! end", "\t",
+        "(", ")", "=", ",", "::", "1", "10", "X", "a", "x = 1", "A(I)",
+    };
+    return random_() % 2 ? pick(kKeywords) : pick(kMarks);
+  }
+
+  const std::string& pick(const std::vector<std::string>& from) {
+    return from[random_() % from.size()];
+  }
+
+  std::mt19937 random_;
+};
+
+TEST(ModernScannerEquivalence, RandomLinesInBothForms) {
+  for (const SourceForm form : {SourceForm::Fixed, SourceForm::Free}) {
+    RandomLines random(form == SourceForm::Free ? 7 : 11);
+    for (int source = 0; source < 4000; ++source) {
+      const Lines lines = random.source(form, 40);
+      const std::string difference = first_difference(lines, form);
+      ASSERT_EQ(difference, "") << form_name(form) << " form, source " << source;
+    }
+  }
+}
+
+// Lines of the kinds the scanner passes over quickly, each right before or
+// after one that changes the state those lines are passed over in.
+TEST(ModernScannerEquivalence, QuickLinesNextToStateChanges) {
+  const struct {
+    SourceForm form;
+    Lines lines;
+  } cases[] = {
+      // A constant open across the line end, with an END inside it.
+      {SourceForm::Fixed, {"      SUBROUTINE S", "      X = 'OPEN", "     &END", "     &' ; END",
+                           "      END"}},
+      {SourceForm::Free, {"subroutine s", "  x = 'open &", "end &", "& ' ; end", "end"}},
+      // A statement continued until a ";" starts another on a later line.
+      {SourceForm::Fixed, {"      SUBROUTINE S", "      CALL F(A,", "     & B); END", "      X=1"}},
+      {SourceForm::Free, {"subroutine s", "  call f(a, &", "  b); end", "x = 1"}},
+      // A keyword split across lines in free form.
+      {SourceForm::Free, {"subroutine s", "  en&", "  &d", "subroutine t", "  e&", "&nd"}},
+      // A statement of label digits alone leaves the next line to be judged.
+      {SourceForm::Fixed, {"      SUBROUTINE S", "      123", "     &END", "      X=1"}},
+      {SourceForm::Fixed, {"      SUBROUTINE S", "      ! NOTE", "     &END", "      X=1"}},
+      // After CONTAINS and in interfaces every header counts.
+      {SourceForm::Free, {"module m", "contains", "  pure function f(x)", "    x = 1",
+                          "  end function", "end module"}},
+      {SourceForm::Fixed, {"      MODULE M", "      INTERFACE", "      REAL FUNCTION F(X)",
+                           "      END", "      END INTERFACE", "      TYPE T", "      INTEGER I",
+                           "      END TYPE", "      END"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(first_difference(c.lines, c.form), "");
+}
+
+}  // namespace
+}  // namespace unitsplit
