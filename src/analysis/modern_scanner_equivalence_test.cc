@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "analysis/modern_scanner.h"
-#include "analysis/modern_scanner_reference_for_test.h"
+#include "testing/modern_scanner_reference.h"
 
 namespace unitsplit {
 namespace {
@@ -22,8 +22,7 @@ using Lines = std::vector<std::string>;
 
 std::string describe(const LineVerdict& v) {
   std::string s;
-  if (v.starts_unit) s += "starts " + std::string(v.name.view()) + " kind " +
-                          std::to_string(static_cast<int>(v.kind)) + "; ";
+  if (v.starts_unit) s += "starts " + std::string(v.name.view()) + "; ";
   if (v.ends_unit) s += "ends; ";
   return s.empty() ? "nothing" : s;
 }

@@ -18,7 +18,6 @@ class ReferenceScanner {
     verdict_ = LineVerdict();
     if (pending_start_) {
       verdict_.starts_unit = true;
-      verdict_.kind = pending_kind_;
       verdict_.name = pending_name_;
       pending_start_ = false;
     }
@@ -144,15 +143,12 @@ class ReferenceScanner {
     const NestingStep step = nesting_.apply(s);
     if (step.unit_started) {
       const bool named = s.role == StatementRole::Header;
-      const UnitKind kind = named ? s.unit_kind : UnitKind::MainProgram;
-      const ModernUnitName name = named ? s.name : make_modern_name("MAIN");
+      const WholeName name = named ? s.name : make_whole_name("MAIN");
       if (verdict_.ends_unit) {
         pending_start_ = true;
-        pending_kind_ = kind;
         pending_name_ = name;
       } else {
         verdict_.starts_unit = true;
-        verdict_.kind = kind;
         verdict_.name = name;
       }
     }
@@ -174,8 +170,7 @@ class ReferenceScanner {
   bool ampersand_ = false;
   bool decided_ = false;
   bool pending_start_ = false;
-  UnitKind pending_kind_ = UnitKind::MainProgram;
-  ModernUnitName pending_name_;
+  WholeName pending_name_;
 };
 
 }  // namespace unitsplit
