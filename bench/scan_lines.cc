@@ -30,8 +30,8 @@ bool parse(int argc, char** argv, Options& options) {
   for (int at = 1; at < argc; ++at) {
     if (std::strcmp(argv[at], "--fixed") == 0 || std::strcmp(argv[at], "--free") == 0) {
       options.form_given = true;
-      options.form = argv[at][2] == 'f' && argv[at][3] == 'r' ? unitsplit::SourceForm::Free
-                                                                : unitsplit::SourceForm::Fixed;
+      options.form =
+          argv[at][2] == 'f' && argv[at][3] == 'r' ? unitsplit::SourceForm::Free : unitsplit::SourceForm::Fixed;
     } else if (std::strcmp(argv[at], "--rounds") == 0 && at + 1 < argc) {
       options.rounds = std::atoi(argv[++at]);
     } else if (options.file == nullptr) {
@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
     if (round == 0 || took.count() < best) best = took.count();
   }
-  std::printf("%lu lines, %lu starts, %lu ends, %zu bytes, best of %d: %.3f s, %.2f ns/byte\n",
-              counts.lines, counts.starts, counts.ends, bytes.size(), options.rounds, best,
+  std::printf("%lu lines, %lu starts, %lu ends, %zu bytes, best of %d: %.3f s, %.2f ns/byte\n", counts.lines,
+              counts.starts, counts.ends, bytes.size(), options.rounds, best,
               best * 1e9 / static_cast<double>(bytes.size() ? bytes.size() : 1));
   return 0;
 }

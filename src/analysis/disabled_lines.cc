@@ -23,8 +23,7 @@ std::string_view directive_word(std::string_view line, std::string_view& rest) {
 
 }  // namespace
 
-bool DisabledLines::skips(std::string_view line) {
-  if (line.empty() || line[0] != '#') return depth_ > 0;
+bool DisabledLines::skips_directive(std::string_view line) {
   std::string_view rest;
   const std::string_view word = directive_word(line, rest);
   const bool opens = word == "if" || word == "ifdef" || word == "ifndef";

@@ -10,9 +10,16 @@ namespace unitsplit {
 // so both branches of "#ifdef X ... #else" are read as source.
 class DisabledLines {
  public:
-  bool skips(std::string_view line);
+  // Every line comes here, so a line that is no directive is answered
+  // without a call.
+  bool skips(std::string_view line) {
+    if (line.empty() || line[0] != '#') return depth_ > 0;
+    return skips_directive(line);
+  }
 
  private:
+  bool skips_directive(std::string_view line);
+
   int depth_ = 0;  // #if levels open inside the "#if 0" block; 0 when none
 };
 

@@ -1,5 +1,10 @@
 #include "analysis/modern_scanner.h"
 
+#include <bit>
+#include <cstdint>
+
+#include "analysis/byte_search.h"
+
 namespace unitsplit {
 
 namespace {
@@ -9,13 +14,43 @@ constexpr std::size_t kStatementWidth = 66;  // columns 7 to 72
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
+// Most lines show it in their first eight bytes, looked at together.
 std::size_t first_nonblank(std::string_view s) {
+  if (s.size() >= sizeof(std::uint64_t)) {
+    const std::uint64_t first = load_word(s.data());
+    const std::uint64_t nonblank = ~(bytes_equal(first, ' ') | bytes_equal(first, '\t')) & kEveryHighBit;
+    if (nonblank != 0) return static_cast<std::size_t>(std::countr_zero(nonblank)) / 8;
+  }
   std::size_t i = 0;
   while (i < s.size() && is_blank(s[i])) ++i;
   return i;
 }
 
 bool fixed_comment_mark(char c) { return c == 'C' || c == 'c' || c == '*' || c == '!'; }
+
+// Columns 1-5 label, 6 continuation, where a TAB in columns 1 to 6 ends the
+// label field and the statement follows it. Gives where the statement field
+// starts and the continuation mark, or false when a "!" in the label field
+// makes the line a comment ("!" in column 6 is a mark). Most lines are seen
+// to hold neither a TAB nor a "!" there in one look at their first bytes.
+bool read_label_field(std::string_view line, std::size_t& statement_start, char& mark) {
+  statement_start = kLabelWidth;
+  mark = line.size() >= kLabelWidth ? line[kLabelWidth - 1] : ' ';
+  if (line.size() >= sizeof(std::uint64_t)) {
+    const std::uint64_t first = load_word(line.data());
+    if (!word_has_byte(first, '\t', kLabelWidth) && !word_has_byte(first, '!', kLabelWidth - 1)) return true;
+  }
+  const std::size_t label_width = std::min(line.size(), kLabelWidth);
+  for (std::size_t at = 0; at < label_width; ++at) {
+    if (line[at] == '\t') {
+      mark = ' ';
+      statement_start = at + 1;
+      return true;
+    }
+    if (line[at] == '!' && at < kLabelWidth - 1) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -49,10 +84,11 @@ void ModernScanner::take_free_line(std::string_view line) {
       start = 0;
   } else {
     quote_ = 0;
+    if (nesting_.in_body()) pass_plain_statement(line, start);
   }
   continued_ = false;
   ampersand_ = false;
-  scan(line.substr(start));
+  scan(line, start);
   if (ampersand_) continued_ = true;
   if (!continued_) {
     end_statement();
@@ -60,31 +96,27 @@ void ModernScanner::take_free_line(std::string_view line) {
   }
 }
 
-// Columns 1-5 label, 6 continuation, 7-72 statement, where a TAB in columns
-// 1 to 6 ends the label field and the statement follows it. Text right of
-// the statement field is no part of the source.
+// Text right of the statement field, columns 7-72, is no part of the
+// source.
 void ModernScanner::take_fixed_line(std::string_view line) {
   if (line.empty() || fixed_comment_mark(line[0])) return;
-  std::size_t label_end = std::min(line.size(), kLabelWidth - 1);
-  char mark = line.size() > label_end ? line[label_end] : ' ';
-  std::size_t statement_start = kLabelWidth;
-  const std::size_t tab = line.substr(0, kLabelWidth).find('\t');
-  if (tab != std::string_view::npos) {
-    label_end = tab;
-    mark = ' ';
-    statement_start = tab + 1;
-  }
-  // "!" in the label field comments the line; in column 6 it is a mark.
-  if (line.substr(0, label_end).find('!') != std::string_view::npos) return;
+  std::size_t statement_start;
+  char mark;
+  if (!read_label_field(line, statement_start, mark)) return;
   const std::string_view statement =
-      line.size() > statement_start ? line.substr(statement_start, kStatementWidth) : std::string_view();
+      line.size() > statement_start
+          ? std::string_view(line.data() + statement_start, smaller(line.size() - statement_start, kStatementWidth))
+          : std::string_view();
   const bool continuation = mark != ' ' && mark != '0';
+  std::size_t start = 0;
   if (!continuation) {
-    if (first_nonblank(statement) == statement.size()) return;  // a blank line
+    start = first_nonblank(statement);
+    if (start == statement.size()) return;  // a blank line
     end_statement();
     quote_ = 0;
+    if (nesting_.in_body()) pass_plain_statement(statement, start);
   }
-  scan(statement);
+  scan(statement, start);
   // The rest of a statement may come on continuation lines, but a line is
   // judged alone: keywords and names of headers and ENDs stand on one line.
   if (!decided_ && !text_.empty()) {
@@ -94,11 +126,65 @@ void ModernScanner::take_fixed_line(std::string_view line) {
   }
 }
 
+// A statement that begins at `start` of `text` and that its first letters
+// show to change nothing is decided there; `start` moves past those letters.
+void ModernScanner::pass_plain_statement(std::string_view text, std::size_t& start) {
+  const std::size_t looked_at = plain_body_statement(text.substr(start), form_);
+  if (looked_at == kMayChangeNesting) return;
+  decided_ = true;
+  start += looked_at;
+}
+
 // The characters of a statement, from where the line's own rules let it
 // begin. "!" outside a character constant starts a comment, ";" ends a
 // statement, and doubled quotes need nothing of their own: closing and at
 // once reopening a constant leaves the same state.
-void ModernScanner::scan(std::string_view text) {
+void ModernScanner::scan(std::string_view text, std::size_t from) {
+  if (decided_) {
+    from = skim(text, from);
+    if (from == std::string_view::npos) return;
+    end_statement();
+  }
+  collect(text.substr(from));
+}
+
+// A decided statement's characters change only the state of constants and
+// of "&": `text` from `from` is read as collect() reads it, its text kept
+// nowhere. The result is the position right after a ";" that ends the
+// statement, or npos when the line or a comment ends first. Most lines hold
+// no state byte at all, which one look at the whole text shows.
+std::size_t ModernScanner::skim(std::string_view text, std::size_t from) {
+  if (!ampersand_ && !may_hold_state_byte(text)) return std::string_view::npos;
+  const bool free = form_ == SourceForm::Free;
+  for (std::size_t at = from; at < text.size(); ++at) {
+    // Other bytes matter only right after an "&": the first that is no
+    // blank takes back its promise of a continuation.
+    if (!ampersand_) {
+      at = next_state_byte(text, at);
+      if (at == std::string_view::npos) break;
+    }
+    const char c = text[at];
+    if (ampersand_ && !is_blank(c) && !(quote_ == 0 && c == '!')) ampersand_ = false;
+    if (quote_ != 0) {
+      if (c == quote_) quote_ = 0;
+      if (free && c == '&') ampersand_ = true;
+      continue;
+    }
+    switch (c) {
+      case '\'':
+      case '"': quote_ = c; break;
+      case '!': return std::string_view::npos;
+      case ';': return at + 1;
+      case '&':
+        if (free) ampersand_ = true;
+        break;
+      default: break;
+    }
+  }
+  return std::string_view::npos;
+}
+
+void ModernScanner::collect(std::string_view text) {
   const bool free = form_ == SourceForm::Free;
   for (const char c : text) {
     if (ampersand_ && !is_blank(c) && !(quote_ == 0 && c == '!')) {

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "analysis/body_statement.h"
 #include "analysis/disabled_lines.h"
 #include "analysis/modern_statement.h"
 #include "analysis/module_statements.h"
@@ -30,7 +31,10 @@ class ModernScanner {
  private:
   void take_free_line(std::string_view line);
   void take_fixed_line(std::string_view line);
-  void scan(std::string_view text);
+  void pass_plain_statement(std::string_view text, std::size_t& start);
+  void scan(std::string_view text, std::size_t from);
+  std::size_t skim(std::string_view text, std::size_t from);
+  void collect(std::string_view text);
   void end_statement();
   void decide();
 
@@ -42,7 +46,10 @@ class ModernScanner {
   char quote_ = 0;          // a character constant is open across the line end
   bool continued_ = false;  // free form: the line ended in "&"
   bool ampersand_ = false;  // free form: "&" seen, nothing significant after it yet
-  bool decided_ = false;    // fixed form: the statement was judged on its initial line
+  // The statement needs no judging any more, and its text is not kept: in
+  // fixed form it was judged on its initial line; in either form its first
+  // letters showed that it changes nothing (plain_body_statement).
+  bool decided_ = false;
   // A unit that began after another's END on the same line: that line went
   // with the first unit, so this one is reported on the next line.
   bool pending_start_ = false;

@@ -66,8 +66,7 @@ TEST(ModernScannerEquivalence, SampleSourcesInBothForms) {
     const Lines lines = read_lines(entry.path());
     ++files;
     for (const SourceForm form : {SourceForm::Fixed, SourceForm::Free})
-      EXPECT_EQ(first_difference(lines, form), "")
-          << entry.path().filename() << " in " << form_name(form) << " form";
+      EXPECT_EQ(first_difference(lines, form), "") << entry.path().filename() << " in " << form_name(form) << " form";
   }
   EXPECT_GT(files, 0);
 }
@@ -93,13 +92,12 @@ class RandomLines {
  private:
   std::string line(SourceForm form) {
     static const std::vector<std::string> kFixedStarts = {
-        "      ", "      ", "      ", "      ", "     &", "     1", "     0", "\t", " \t",
-        "\t&",     "10    ", "12345 ", "   1\t", "C",    "c",     "*",     "!",  "   ! ",
-        "",        "#if 0",  "#endif", "#else", "#ifdef X", "#if 1", "      ",
+        "      ", "      ", "      ", "      ", "     &",   "     1", "     0", "\t", " \t",
+        "\t&",    "10    ", "12345 ", "   1\t", "C",        "c",      "*",      "!",  "   ! ",
+        "",       "#if 0",  "#endif", "#else",  "#ifdef X", "#if 1",  "      ",
     };
     static const std::vector<std::string> kFreeStarts = {
-        "", "", "", "  ", "    ", "\t", "& ", "  &", "10 ", "!", "#if 0", "#endif", "#else",
-        "#ifdef X", "  ",
+        "", "", "", "  ", "    ", "\t", "& ", "  &", "10 ", "!", "#if 0", "#endif", "#else", "#ifdef X", "  ",
     };
     const auto& starts = form == SourceForm::Free ? kFreeStarts : kFixedStarts;
     std::string text = pick(starts);
@@ -117,26 +115,112 @@ class RandomLines {
 
   std::string piece() {
     static const std::vector<std::string> kKeywords = {
-        "END", "end", "E N D", "ENDIF", "END IF", "end do", "ENDINTERFACE", "END INTERFACE",
-        "END TYPE", "end type t", "END SUBROUTINE", "END FUNCTION F", "end module",
-        "END PROGRAM", "END BLOCK DATA", "endblock", "END PROCEDURE", "ENDX", "EN D",
-        "CONTAINS", "contains", "CONT AINS", "CONTINUE", "INTERFACE", "INTER FACE",
-        "interface gen", "ABSTRACT", "abstract interface", "TYPE", "type", "TYPE T",
-        "type :: t", "TYPE(T)", "TYPE IS", "type, extends(b) :: t", "FUNCTION F(X)",
-        "function", "SUBROUTINE S", "subroutine s(a,", "MODULE M", "module procedure p",
-        "PROGRAM P", "BLOCK DATA", "PURE", "recursive", "INTEGER", "REAL", "real*8",
-        "DOUBLE PRECISION", "CHARACTER*(*)", "SUBMODULE (M) S", "IF", "DO", "SELECT", "CALL F(",
+        "END",
+        "end",
+        "E N D",
+        "ENDIF",
+        "END IF",
+        "end do",
+        "ENDINTERFACE",
+        "END INTERFACE",
+        "END TYPE",
+        "end type t",
+        "END SUBROUTINE",
+        "END FUNCTION F",
+        "end module",
+        "END PROGRAM",
+        "END BLOCK DATA",
+        "endblock",
+        "END PROCEDURE",
+        "ENDX",
+        "EN D",
+        "CONTAINS",
+        "contains",
+        "CONT AINS",
+        "CONTINUE",
+        "INTERFACE",
+        "INTER FACE",
+        "interface gen",
+        "ABSTRACT",
+        "abstract interface",
+        "TYPE",
+        "type",
+        "TYPE T",
+        "type :: t",
+        "TYPE(T)",
+        "TYPE IS",
+        "type, extends(b) :: t",
+        "FUNCTION F(X)",
+        "function",
+        "SUBROUTINE S",
+        "subroutine s(a,",
+        "MODULE M",
+        "module procedure p",
+        "PROGRAM P",
+        "BLOCK DATA",
+        "PURE",
+        "recursive",
+        "INTEGER",
+        "REAL",
+        "real*8",
+        "DOUBLE PRECISION",
+        "CHARACTER*(*)",
+        "SUBMODULE (M) S",
+        "IF",
+        "DO",
+        "SELECT",
+        "CALL F(",
     };
     static const std::vector<std::string> kMarks = {
-        "'", "\"", "''", "'a'", "\"b!\"", "&", "&", ";", ";", "!", "! end", "\t",
-        "(", ")", "=", ",", "::", "1", "10", "X", "a", "x = 1", "A(I)",
+        "'", "\"", "''", "'a'", "\"b!\"", "&", "&",  ";", ";", "!",     "! end", "\t",
+        "(", ")",  "=",  ",",   "::",     "1", "10", "X", "a", "x = 1", "A(I)",
     };
-    return random_() % 2 ? pick(kKeywords) : pick(kMarks);
+    // Words cut by "&" (free form) or that begin like the keywords, most
+    // with more after them, so that the first word of a statement is looked
+    // at in eight bytes together as well as letter by letter. A comment may
+    // follow the "&" at once; a blank after it would part the words.
+    static const std::vector<std::string> kNearWords = {
+        "e&",
+        "en&",
+        "end&",
+        "e&!cut END",
+        "en&!cut END",
+        "END&!cut",
+        "ty&!cut END",
+        "TYP&!cut END",
+        "cont&!cut END",
+        "ENDTY&!cut",
+        "ENDSUBROUTINEX",
+        "ENDBLOCKX",
+        "TYPEX Y",
+        "TYPE1",
+        "TYPES(1)=2",
+        "ENDX Y",
+        "EN D IF",
+        "CONTAINSX",
+        "ABSTRAC T",
+        "INTERFACEX",
+        "ENDIF     ",
+        "ENDDO     ",
+        "END        ",
+        "E        ",
+        "ENDTYPE   T",
+        "interf  ace",
+        // The rest of a cut keyword, for a line that goes on after "&".
+        "d",
+        "nd",
+        "D",
+        "pe",
+        "ntains",
+        "erface",
+        "ND SUBROUTINE",
+    };
+    const unsigned kind = random_() % 5;
+    if (kind == 0) return pick(kNearWords);
+    return kind % 2 ? pick(kKeywords) : pick(kMarks);
   }
 
-  const std::string& pick(const std::vector<std::string>& from) {
-    return from[random_() % from.size()];
-  }
+  const std::string& pick(const std::vector<std::string>& from) { return from[random_() % from.size()]; }
 
   std::mt19937 random_;
 };
@@ -160,23 +244,27 @@ TEST(ModernScannerEquivalence, QuickLinesNextToStateChanges) {
     Lines lines;
   } cases[] = {
       // A constant open across the line end, with an END inside it.
-      {SourceForm::Fixed, {"      SUBROUTINE S", "      X = 'OPEN", "     &END", "     &' ; END",
-                           "      END"}},
+      {SourceForm::Fixed, {"      SUBROUTINE S", "      X = 'OPEN", "     &END", "     &' ; END", "      END"}},
       {SourceForm::Free, {"subroutine s", "  x = 'open &", "end &", "& ' ; end", "end"}},
       // A statement continued until a ";" starts another on a later line.
       {SourceForm::Fixed, {"      SUBROUTINE S", "      CALL F(A,", "     & B); END", "      X=1"}},
       {SourceForm::Free, {"subroutine s", "  call f(a, &", "  b); end", "x = 1"}},
       // A keyword split across lines in free form.
       {SourceForm::Free, {"subroutine s", "  en&", "  &d", "subroutine t", "  e&", "&nd"}},
+      // The same with the first word looked at in eight bytes together: a
+      // comment may follow the "&" at once (a blank after it would part the
+      // words).
+      {SourceForm::Free,
+       {"subroutine s", "  en&!cut END", "  &d", "subroutine t", "  con&!cut", "&tains", "  end&!cut", "&  ", "end"}},
+      {SourceForm::Free, {"subroutine s", "  ty&!cut END", "&pe t", "  end", "end type", "x = 1", "end"}},
       // A statement of label digits alone leaves the next line to be judged.
       {SourceForm::Fixed, {"      SUBROUTINE S", "      123", "     &END", "      X=1"}},
       {SourceForm::Fixed, {"      SUBROUTINE S", "      ! NOTE", "     &END", "      X=1"}},
       // After CONTAINS and in interfaces every header counts.
-      {SourceForm::Free, {"module m", "contains", "  pure function f(x)", "    x = 1",
-                          "  end function", "end module"}},
-      {SourceForm::Fixed, {"      MODULE M", "      INTERFACE", "      REAL FUNCTION F(X)",
-                           "      END", "      END INTERFACE", "      TYPE T", "      INTEGER I",
-                           "      END TYPE", "      END"}},
+      {SourceForm::Free, {"module m", "contains", "  pure function f(x)", "    x = 1", "  end function", "end module"}},
+      {SourceForm::Fixed,
+       {"      MODULE M", "      INTERFACE", "      REAL FUNCTION F(X)", "      END", "      END INTERFACE",
+        "      TYPE T", "      INTEGER I", "      END TYPE", "      END"}},
   };
   for (const auto& c : cases) EXPECT_EQ(first_difference(c.lines, c.form), "");
 }

@@ -15,7 +15,15 @@ bool is_name_char(char c) { return is_letter(c) || is_digit(c) || c == '_' || c 
 
 }  // namespace
 
-void StatementText::clear() { *this = StatementText(); }
+// The characters past the length are never read: only the count and the
+// flags need resetting, not the whole buffer.
+void StatementText::clear() {
+  length_ = 0;
+  overflowed_ = false;
+  paren_depth_ = 0;
+  top_level_equals_ = false;
+  top_level_list_ = false;
+}
 
 void StatementText::put(char c) {
   if (length_ < chars_.size())

@@ -28,6 +28,10 @@ class UnitNesting {
   // a lone END opens and closes a main program).
   NestingStep apply(const Statement& statement);
   bool at_top_level() const { return depth_ == 0; }
+  // Inside a unit before its CONTAINS, or in a type definition: no header
+  // counts there, so only END, CONTAINS, INTERFACE and TYPE statements can
+  // change the nesting (plain_body_statement).
+  bool in_body() const { return depth_ > 0 && (top() == Frame::Unit || top() == Frame::Type); }
 
  private:
   enum class Frame { Unit, UnitAfterContains, Interface, Type };

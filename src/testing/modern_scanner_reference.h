@@ -64,8 +64,7 @@ class ReferenceScanner {
   }
 
   void take_fixed_line(std::string_view line) {
-    if (line.empty() || line[0] == 'C' || line[0] == 'c' || line[0] == '*' || line[0] == '!')
-      return;
+    if (line.empty() || line[0] == 'C' || line[0] == 'c' || line[0] == '*' || line[0] == '!') return;
     std::size_t label_end = std::min(line.size(), kLabelWidth - 1);
     char mark = line.size() > label_end ? line[label_end] : ' ';
     std::size_t statement_start = kLabelWidth;
@@ -77,8 +76,7 @@ class ReferenceScanner {
     }
     if (line.substr(0, label_end).find('!') != std::string_view::npos) return;
     const std::string_view statement =
-        line.size() > statement_start ? line.substr(statement_start, kStatementWidth)
-                                      : std::string_view();
+        line.size() > statement_start ? line.substr(statement_start, kStatementWidth) : std::string_view();
     const bool continuation = mark != ' ' && mark != '0';
     if (!continuation) {
       if (first_nonblank(statement) == statement.size()) return;
@@ -111,11 +109,8 @@ class ReferenceScanner {
           quote_ = c;
           text_.add_string();
           break;
-        case '!':
-          return;
-        case ';':
-          end_statement();
-          break;
+        case '!': return;
+        case ';': end_statement(); break;
         case ' ':
         case '\t':
           if (free) text_.add_blank();
@@ -126,8 +121,7 @@ class ReferenceScanner {
             break;
           }
           [[fallthrough]];
-        default:
-          text_.add(c);
+        default: text_.add(c);
       }
     }
   }

@@ -1,0 +1,150 @@
+#include "analysis/body_statement.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#include "analysis/byte_search.h"
+
+namespace unitsplit {
+
+namespace {
+
+// The statements that matter in a body, by their first letters with blanks
+// left out (the statement text drops every blank of fixed form; in free
+// form a keyword holds none, so leaving them out can only make more
+// statements look as if they matter, never fewer). Six letters tell END IF
+// and END DO from END INTERFACE and END TYPE. "END" must be the whole word:
+// a bare END, or END followed by no letter; the others begin the word.
+constexpr std::size_t kFirstLetters = 6;
+constexpr std::string_view kBareEnd = "END";
+constexpr std::string_view kWordStarts[] = {
+    "ENDPRO", "ENDMOD", "ENDSUB", "ENDFUN", "ENDBLO", "ENDINT", "ENDTYP", "TYPE", "CONTAI", "INTERF", "ABSTRA",
+};
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+bool is_letter(char c) { return upper(c) >= 'A' && upper(c) <= 'Z'; }
+
+// The first letters of all of them.
+bool may_start_body_statement(char c) {
+  c = upper(c);
+  return c == 'E' || c == 'T' || c == 'C' || c == 'I' || c == 'A';
+}
+
+bool matters(std::string_view word) {
+  if (word == kBareEnd) return true;
+  for (const std::string_view start : kWordStarts)
+    if (word.starts_with(start)) return true;
+  return false;
+}
+
+// Letter by letter, blanks passed over, up to six letters.
+std::size_t look_letter_by_letter(std::string_view text, std::size_t at, SourceForm form) {
+  if (!may_start_body_statement(text[at])) return at + 1;
+  std::array<char, kFirstLetters> letters{};
+  std::size_t count = 0;
+  for (; at < text.size() && count < kFirstLetters; ++at) {
+    if (is_letter(text[at]))
+      letters[count++] = upper(text[at]);
+    else if (!is_blank(text[at]))
+      break;
+  }
+  if (form == SourceForm::Free && at < text.size() && text[at] == '&') return kMayChangeNesting;
+  return matters(std::string_view(letters.data(), count)) ? kMayChangeNesting : at;
+}
+
+// Words as the low bytes of a 64-bit word, the first lowest.
+constexpr std::uint64_t pack(std::string_view word) {
+  std::uint64_t packed = 0;
+  for (std::size_t i = 0; i < word.size(); ++i) packed |= std::uint64_t{static_cast<unsigned char>(word[i])} << (8 * i);
+  return packed;
+}
+
+constexpr std::uint64_t first_bytes(std::size_t count) {
+  return count >= 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * count)) - 1;
+}
+
+// The starts above by their first letter, and those after END by their
+// fourth: one each, so that a word is compared with one start only, found
+// with no branch. The low five bits of a letter are 1 to 26; 0, no letter,
+// and the letters that begin none have the start 0xFF, which no letter
+// matches.
+struct PackedStart {
+  std::uint64_t letters = 0xFF;
+  std::uint64_t bytes = 0xFF;  // first_bytes of its length
+};
+constexpr std::size_t kLetterKeys = 32;
+
+constexpr std::array<PackedStart, 2 * kLetterKeys> kStartsByLetter = [] {
+  std::array<PackedStart, 2 * kLetterKeys> table{};
+  for (const std::string_view start : kWordStarts) {
+    const bool after_end = start.starts_with(kBareEnd);
+    const char key = start[after_end ? kBareEnd.size() : 0];
+    table[(after_end ? kLetterKeys : 0) + (key & 31)] = {pack(start), first_bytes(start.size())};
+  }
+  return table;
+}();
+constexpr std::uint64_t kPackedEnd = pack(kBareEnd);
+constexpr std::uint64_t kEndBytes = first_bytes(kBareEnd.size());
+
+// The start a word of upper-case letters may be or become: the one of its
+// first letter, or after END the one of its fourth.
+const PackedStart& start_for(std::uint64_t word) {
+  const bool after_end = (word & kEndBytes) == kPackedEnd;
+  const std::uint64_t key_letter = word >> (after_end ? 8 * kBareEnd.size() : 0);
+  return kStartsByLetter[(after_end ? kLetterKeys : 0) + (key_letter & 31)];
+}
+
+// The same answer from eight bytes looked at together, for a statement
+// whose first word stands whole in them (no blank inside it): its letters
+// found all at once and compared with the one start they may begin, all
+// tests made before one branch on them. Returns kLookCloser when a blank
+// follows letters that may begin a start, so that the letters after the
+// blank may make one.
+constexpr std::size_t kLookCloser = kMayChangeNesting - 1;
+
+std::size_t look_at_eight(std::string_view text, std::size_t at, SourceForm form) {
+  const std::uint64_t bytes = load_word(text.data() + at);
+  // Bit 5 cleared makes a to z A to Z; other bytes change too, but only
+  // letters are compared.
+  const std::uint64_t upper_case = bytes & ~(kEveryByteOne * 0x20);
+  const std::uint64_t low_seven = upper_case & (kEveryByteOne * 0x7F);
+  const std::uint64_t from_a = low_seven + kEveryByteOne * (0x80 - 'A');
+  const std::uint64_t past_z = low_seven + kEveryByteOne * (0x80 - 'Z' - 1);
+  const std::uint64_t letters = from_a & ~past_z & ~bytes & kEveryHighBit;
+  // Eight letters count as seven, which changes no answer and spares a
+  // test for a word with no bit set.
+  const std::uint64_t not_letters = (~letters & kEveryHighBit) | kEveryHighBit << 56;
+  const auto count = static_cast<std::size_t>(std::countr_zero(not_letters)) / 8;
+  const std::uint64_t word = upper_case & first_bytes(smaller(count, kFirstLetters));
+  const PackedStart& start = start_for(word);
+  const char after = text[at + count];  // count is at most 7
+  // Fewer than six letters, then a blank: more letters may follow it. Then
+  // an "&" in free form: they may follow on the next line.
+  const bool short_word = count < kFirstLetters;
+  const bool blank_after = short_word & is_blank(after);
+  const bool goes_on = short_word & (form == SourceForm::Free) & (after == '&');
+  const bool is_start = ((word & start.bytes) == start.letters) | (!blank_after & (word == kPackedEnd)) | goes_on;
+  const bool may_become =
+      blank_after & (((start.letters & first_bytes(count)) == word) | ((kPackedEnd & first_bytes(count)) == word));
+  if (is_start | may_become) [[unlikely]]
+    return is_start ? kMayChangeNesting : kLookCloser;
+  return at + count;
+}
+
+}  // namespace
+
+std::size_t plain_body_statement(std::string_view text, SourceForm form) {
+  std::size_t at = 0;
+  while (at < text.size() && (is_blank(text[at]) || is_digit(text[at]))) ++at;
+  if (at == text.size() || !is_letter(text[at])) return kMayChangeNesting;
+  if (text.size() - at >= sizeof(std::uint64_t)) {
+    const std::size_t looked_at = look_at_eight(text, at, form);
+    if (looked_at != kLookCloser) return looked_at;
+  }
+  return look_letter_by_letter(text, at, form);
+}
+
+}  // namespace unitsplit
