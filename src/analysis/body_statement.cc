@@ -51,8 +51,8 @@ std::size_t look_letter_by_letter(std::string_view text, std::size_t at, SourceF
     else if (!is_blank(text[at]))
       break;
   }
-  if (form == SourceForm::Free && at < text.size() && text[at] == '&') return kMayChangeNesting;
-  return matters(std::string_view(letters.data(), count)) ? kMayChangeNesting : at;
+  if (form == SourceForm::Free && at < text.size() && text[at] == '&') return kMayMatter;
+  return matters(std::string_view(letters.data(), count)) ? kMayMatter : at;
 }
 
 // Words as the low bytes of a 64-bit word, the first lowest.
@@ -103,7 +103,7 @@ const PackedStart& start_for(std::uint64_t word) {
 // tests made before one branch on them. Returns kLookCloser when a blank
 // follows letters that may begin a start, so that the letters after the
 // blank may make one.
-constexpr std::size_t kLookCloser = kMayChangeNesting - 1;
+constexpr std::size_t kLookCloser = kMayMatter - 1;
 
 std::size_t look_at_eight(std::string_view text, std::size_t at, SourceForm form) {
   const std::uint64_t bytes = load_word(text.data() + at);
@@ -130,16 +130,18 @@ std::size_t look_at_eight(std::string_view text, std::size_t at, SourceForm form
   const bool may_become =
       blank_after & (((start.letters & first_bytes(count)) == word) | ((kPackedEnd & first_bytes(count)) == word));
   if (is_start | may_become) [[unlikely]]
-    return is_start ? kMayChangeNesting : kLookCloser;
+    return is_start ? kMayMatter : kLookCloser;
   return at + count;
 }
 
 }  // namespace
 
-std::size_t plain_body_statement(std::string_view text, SourceForm form) {
+// A USE statement is told by its first letter alone.
+std::size_t plain_body_statement(std::string_view text, SourceForm form, bool uses_matter) {
   std::size_t at = 0;
   while (at < text.size() && (is_blank(text[at]) || is_digit(text[at]))) ++at;
-  if (at == text.size() || !is_letter(text[at])) return kMayChangeNesting;
+  if (at == text.size() || !is_letter(text[at])) return kMayMatter;
+  if (uses_matter && upper(text[at]) == 'U') return kMayMatter;
   if (text.size() - at >= sizeof(std::uint64_t)) {
     const std::size_t looked_at = look_at_eight(text, at, form);
     if (looked_at != kLookCloser) return looked_at;

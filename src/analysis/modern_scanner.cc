@@ -129,8 +129,8 @@ void ModernScanner::take_fixed_line(std::string_view line) {
 // A statement that begins at `start` of `text` and that its first letters
 // show to change nothing is decided there; `start` moves past those letters.
 void ModernScanner::pass_plain_statement(std::string_view text, std::size_t& start) {
-  const std::size_t looked_at = plain_body_statement(text.substr(start), form_);
-  if (looked_at == kMayChangeNesting) return;
+  const std::size_t looked_at = plain_body_statement(text.substr(start), form_, modules_.listening());
+  if (looked_at == kMayMatter) return;
   decided_ = true;
   start += looked_at;
 }

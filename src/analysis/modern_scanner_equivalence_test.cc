@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "analysis/modern_scanner.h"
@@ -22,21 +23,43 @@ using Lines = std::vector<std::string>;
 
 std::string describe(const LineVerdict& v) {
   std::string s;
-  if (v.starts_unit) s += "starts " + std::string(v.name.view()) + "; ";
+  if (v.starts_unit)
+    s += "starts " + std::string(v.name.view()) + " role " + std::to_string(static_cast<int>(v.role)) + "; ";
   if (v.ends_unit) s += "ends; ";
   return s.empty() ? "nothing" : s;
 }
 
+// The module statements a scanner tells, as text, since the last look.
+class FactsSeen final : public ModuleFacts {
+ public:
+  void defines_module(std::string_view name) override { seen_ += "module " + std::string(name) + "; "; }
+  void defines_submodule(std::string_view ancestor, std::string_view parent, std::string_view name) override {
+    seen_ += "submodule " + std::string(ancestor) + ":" + std::string(parent) + " " + std::string(name) + "; ";
+  }
+  void uses_module(std::string_view name) override { seen_ += "use " + std::string(name) + "; "; }
+  std::string take() { return std::exchange(seen_, std::string()); }
+
+ private:
+  std::string seen_;
+};
+
 // The first line where the two scanners disagree, with the lines up to it,
-// or "" when they agree on all of them.
-std::string first_difference(const Lines& lines, SourceForm form) {
+// or "" when they agree on all of them. With `listen` both also tell the
+// module statements they find, which must be the same.
+std::string first_difference(const Lines& lines, SourceForm form, bool listen = true) {
   ModernScanner fast(form);
   ReferenceScanner plain(form);
+  FactsSeen fast_facts;
+  FactsSeen plain_facts;
+  if (listen) {
+    fast.tell_modules(&fast_facts);
+    plain.tell_modules(&plain_facts);
+  }
   std::string shown;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     shown += "  [" + std::to_string(i + 1) + "] \"" + lines[i] + "\"\n";
-    const std::string got = describe(fast.take_line(lines[i]));
-    const std::string want = describe(plain.take_line(lines[i]));
+    const std::string got = describe(fast.take_line(lines[i])) + fast_facts.take();
+    const std::string want = describe(plain.take_line(lines[i])) + plain_facts.take();
     if (got != want) return shown + "scanner: " + got + "\nplain:   " + want;
     if (fast.unit_open() != plain.unit_open()) return shown + "unit_open differs";
   }
@@ -206,6 +229,12 @@ class RandomLines {
         "E        ",
         "ENDTYPE   T",
         "interf  ace",
+        "USE M",
+        "use m, only: x",
+        "USE, INTRINSIC :: ISO_C_BINDING",
+        "USEX = 1",
+        "use&!cut",
+        "U SE M",
         // The rest of a cut keyword, for a line that goes on after "&".
         "d",
         "nd",
@@ -230,7 +259,7 @@ TEST(ModernScannerEquivalence, RandomLinesInBothForms) {
     RandomLines random(form == SourceForm::Free ? 7 : 11);
     for (int source = 0; source < 4000; ++source) {
       const Lines lines = random.source(form, 40);
-      const std::string difference = first_difference(lines, form);
+      const std::string difference = first_difference(lines, form, source % 2 == 0);
       ASSERT_EQ(difference, "") << form_name(form) << " form, source " << source;
     }
   }

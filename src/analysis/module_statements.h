@@ -36,6 +36,8 @@ class ModuleStatements {
 
   // Statements taken from now on are told to `facts`; null: to nobody.
   void tell(ModuleFacts* facts) { facts_ = facts; }
+  // Someone listens: a USE statement must be recognised wherever it stands.
+  bool listening() const { return facts_ != nullptr; }
 
   // One statement as the scanner recognised it. Cheap when nobody listens.
   void take(const StatementText& text, const Statement& statement) {

@@ -19,6 +19,7 @@ class ReferenceScanner {
     if (pending_start_) {
       verdict_.starts_unit = true;
       verdict_.name = pending_name_;
+      verdict_.role = pending_role_;
       pending_start_ = false;
     }
     if (disabled_.skips(line)) return verdict_;
@@ -30,6 +31,7 @@ class ReferenceScanner {
   }
 
   bool unit_open() const { return !nesting_.at_top_level() && !pending_start_; }
+  void tell_modules(ModuleFacts* facts) { modules_.tell(facts); }
 
  private:
   static constexpr std::size_t kLabelWidth = 6;
@@ -134,16 +136,20 @@ class ReferenceScanner {
 
   void decide() {
     const Statement s = recognise_statement(text_, form_, nesting_.at_top_level());
+    modules_.take(text_, s);
     const NestingStep step = nesting_.apply(s);
     if (step.unit_started) {
       const bool named = s.role == StatementRole::Header;
       const WholeName name = named ? s.name : make_whole_name("MAIN");
+      const BuildRole role = build_role_of(s);
       if (verdict_.ends_unit) {
         pending_start_ = true;
         pending_name_ = name;
+        pending_role_ = role;
       } else {
         verdict_.starts_unit = true;
         verdict_.name = name;
+        verdict_.role = role;
       }
     }
     if (step.unit_ended) {
@@ -165,6 +171,8 @@ class ReferenceScanner {
   bool decided_ = false;
   bool pending_start_ = false;
   WholeName pending_name_;
+  BuildRole pending_role_ = BuildRole::LibraryMember;
+  ModuleStatements modules_{form_};
 };
 
 }  // namespace unitsplit
