@@ -81,12 +81,13 @@ inline unsigned may_hold_state_byte(const char* block) {
 #endif
 }
 
-// Five blocks from `at`, the last four at most at `last`: 80 bytes when
-// they fit, all of a shorter text otherwise.
+// Five blocks spread evenly from `at` to `last`, at most 64 bytes on: the
+// gaps between them are at most 16 bytes, so they cover all of a text of 16
+// to 80 bytes, with no test of its length.
 inline bool five_blocks_may_hold_state_byte(const char* at, std::size_t last) {
-  const char* const second = at + smaller(kSearchBlock, last);
-  const char* const third = at + smaller(2 * kSearchBlock, last);
-  const char* const fourth = at + smaller(3 * kSearchBlock, last);
+  const char* const second = at + last / 4;
+  const char* const third = at + last / 2;
+  const char* const fourth = at + (3 * last) / 4;
 #if defined(__SSE2__)
   const __m128i hits = _mm_or_si128(
       _mm_or_si128(may_be_state_bytes(at), may_be_state_bytes(second)),
@@ -127,9 +128,8 @@ inline bool word_has_byte(std::uint64_t word, char c, unsigned count) {
 
 // Whether `text` may hold a state byte: false means it holds none. Up to 80
 // bytes (a fixed-form statement field and more) take five blocks and no
-// loop: the blocks past the text's end are moved back to end where it does,
-// overlapping others, so nothing past it is read. Below 16 bytes one byte
-// at a time.
+// loop, overlapping where the text is shorter, so nothing past it is read.
+// Below 16 bytes one byte at a time.
 inline bool may_hold_state_byte(std::string_view text) {
   const std::size_t n = text.size();
   const char* const at = text.data();

@@ -54,7 +54,7 @@ bool read_label_field(std::string_view line, std::size_t& statement_start, char&
 
 }  // namespace
 
-LineVerdict ModernScanner::take_line(std::string_view line) {
+const LineVerdict& ModernScanner::take_line(std::string_view line) {
   verdict_ = LineVerdict();
   if (pending_start_) {
     verdict_.starts_unit = true;

@@ -19,7 +19,9 @@ class ModernScanner {
   explicit ModernScanner(SourceForm form) : form_(form) {}
 
   // One physical line without its line end, of any length.
-  LineVerdict take_line(std::string_view line);
+  // The verdict stays valid until the next line is taken: the rules copy it
+  // once, into what they return.
+  const LineVerdict& take_line(std::string_view line);
 
   // A unit reported started has not ended: at the end of the input it ends
   // with the last line. One still waiting to be reported has no lines.
