@@ -100,6 +100,6 @@ int main(int argc, char** argv) {
   }
   std::printf("%lu lines, %lu starts, %lu ends, %zu bytes, best of %d: %.3f s, %.2f ns/byte\n", counts.lines,
               counts.starts, counts.ends, bytes.size(), options.rounds, best,
-              best * 1e9 / static_cast<double>(bytes.size() ? bytes.size() : 1));
+              best * 1e9 / static_cast<double>(bytes.empty() ? 1 : bytes.size()));
   return 0;
 }
