@@ -127,8 +127,10 @@ std::size_t look_at_eight(std::string_view text, std::size_t at, SourceForm form
   const bool blank_after = short_word & is_blank(after);
   const bool goes_on = short_word & (form == SourceForm::Free) & (after == '&');
   const bool is_start = ((word & start.bytes) == start.letters) | (!blank_after & (word == kPackedEnd)) | goes_on;
-  const bool may_become =
-      blank_after & (((start.letters & first_bytes(count)) == word) | ((kPackedEnd & first_bytes(count)) == word));
+  // Bools, not calls, on both sides of "|": both are computed, no branch.
+  const bool begins_start = (start.letters & first_bytes(count)) == word;
+  const bool begins_end = (kPackedEnd & first_bytes(count)) == word;
+  const bool may_become = blank_after & (begins_start | begins_end);
   if (is_start | may_become) [[unlikely]]
     return is_start ? kMayMatter : kLookCloser;
   return at + count;
