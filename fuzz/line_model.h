@@ -125,6 +125,8 @@ inline std::string model_name(std::string_view statement) {
       if (cut_at_paren && at(c) == '(') break;
       name += at(c);
     }
+    // Control bytes (NUL and TAB among them) are no part of a name.
+    std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
     while (!name.empty() && name.back() == ' ') name.pop_back();
     return name;
   };
