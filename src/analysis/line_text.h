@@ -11,6 +11,7 @@
 #endif
 
 #include "analysis/line_class.h"
+#include "records/line_scan.h"
 
 namespace unitsplit {
 
@@ -50,6 +51,11 @@ inline bool may_be_end_line(std::string_view text) {
   return ((tabs & label) | (es & column_7)) != 0;
 #endif
 }
+
+// The bytes the first look reads, for a pass over many lines at once: it is
+// false for every line without an E (either case) in column 7 or a TAB in
+// the label columns.
+constexpr StopLook kEndLineLook{.letter = 'e', .other = '\t', .column = 7};
 
 // Whether the line ends an open unit: an END statement on an initial line,
 // classify_text(text) == LineClass::Initial && is_end_text(text), looked at

@@ -101,6 +101,33 @@ TEST(LineText, FirstLookRulesOutLinesOfAnyLength) {
   EXPECT_TRUE(may_be_end_line(std::string_view("      e          ").substr(0, 7)));
 }
 
+// What kEndLineLook lets through: the letter in its column, or the other
+// byte before it.
+bool passes_look(std::string_view text) {
+  const StopLook look = kEndLineLook;
+  const std::size_t column = look.column - 1;
+  if (text.size() > column && (text[column] | 0x20) == look.letter) return true;
+  return text.substr(0, column).find(look.other) != std::string_view::npos;
+}
+
+// A pass over many lines asks the END test only of the lines the look lets
+// through: every line it rules out must be ruled out by the first look too.
+TEST(LineText, TheLookOfAPassRulesOutNoLineTheFirstLookLeavesOpen) {
+  constexpr std::string_view kAlphabet = " \t!Cc*0159EeNnDdX";
+  std::mt19937 random(3);
+  for (int i = 0; i < 100000; ++i) {
+    std::string text(random() % 20, ' ');
+    for (char& c : text) c = kAlphabet[random() % kAlphabet.size()];
+    if (random() % 2 == 0) text.insert(std::min<std::size_t>(random() % 8, text.size()), "END");
+    // 16 bytes readable, as in a block: E's and TABs past the text.
+    const std::string block = text + "E\tE\tE\tE\tE\tE\tE\tE\t";
+    const std::string_view line(block.data(), text.size());
+    if (!passes_look(text)) {
+      ASSERT_FALSE(may_be_end_line(line)) << "'" << text << "'";
+    }
+  }
+}
+
 TEST(LineText, AnswersAsTheCardImageOnRandomLines) {
   // Lines of every length from the few characters that matter to the rules.
   constexpr std::string_view kAlphabet = " \t!Cc*$0159EeNnDdX";

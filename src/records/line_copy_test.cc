@@ -33,7 +33,7 @@ std::vector<Scan> scans() {
 
 // Bytes that the pass looks for, often, among others.
 std::string random_bytes(std::mt19937& random, std::size_t size) {
-  constexpr std::string_view kBytes = "\n\r \tAE\x1a";
+  constexpr std::string_view kBytes = "\n\r \tAaEes#\x1a";
   std::string bytes(size, ' ');
   for (char& c : bytes) c = random() % 2 ? kBytes[random() % kBytes.size()] : static_cast<char>(random());
   return bytes;
@@ -43,14 +43,19 @@ TEST(LineScan, EveryFormGivesTheMasksOfTheBytewiseOne) {
   std::mt19937 random(11);
   const std::string bytes = random_bytes(random, 64 * 1024 + 64);
   for (const Scan& scan : scans()) {
-    for (std::size_t offset : {0, 1, 31, 33}) {  // unaligned starts too
-      constexpr std::size_t kChunks = 1024;
-      std::vector<LineMasks> expected(kChunks), got(kChunks);
-      scan_bytewise(bytes.data() + offset, kChunks, expected.data());
-      scan.scan(bytes.data() + offset, kChunks, got.data());
-      for (std::size_t c = 0; c < kChunks; ++c) {
-        ASSERT_EQ(got[c].lf, expected[c].lf) << scan.name << " chunk " << c;
-        ASSERT_EQ(got[c].cr, expected[c].cr) << scan.name << " chunk " << c;
+    for (const StopLook look : {StopLook{'e', '\t', 7}, StopLook{'s', '#', 2}, StopLook{'a', ' ', kScanBack}}) {
+      for (std::size_t offset : {kScanBack, kScanBack + 1, std::size_t{31}, std::size_t{33}}) {  // unaligned too
+        constexpr std::size_t kChunks = 1024;
+        std::vector<LineMasks> expected(kChunks), got(kChunks);
+        const std::size_t lfs = scan_bytewise(bytes.data() + offset, kChunks, look, expected.data());
+        ASSERT_EQ(scan.scan(bytes.data() + offset, kChunks, look, got.data()), lfs) << scan.name;
+        ASSERT_EQ(lfs, static_cast<std::size_t>(std::count(bytes.data() + offset,
+                                                            bytes.data() + offset + kChunks * kScanChunk, '\n')));
+        for (std::size_t c = 0; c < kChunks; ++c) {
+          ASSERT_EQ(got[c].lf, expected[c].lf) << scan.name << " chunk " << c;
+          ASSERT_EQ(got[c].mark, expected[c].mark) << scan.name << " chunk " << c;
+          ASSERT_EQ(got[c].other, expected[c].other) << scan.name << " chunk " << c;
+        }
       }
     }
   }
@@ -73,28 +78,72 @@ class PieceInput : public ByteSource {
   std::size_t pos_ = 0;
 };
 
+// The stop test of these tests keeps the rule of kLook: column 7 holds its
+// S, or a TAB stands before it.
+constexpr StopLook kLook{.letter = 's', .other = '\t', .column = 7};
+bool is_stop(std::string_view text) { return text == "      STOP" || text == "\tSTOP" || text == "  \t sTOP"; }
+
+// A line's text of the kind the copy passes over: no blank at its end, no
+// byte the stop test looks at.
+std::string plain_text(std::mt19937& random, std::size_t size) {
+  std::string text(size, 'X');
+  for (char& c : text) c = "ABCXYZ019 ()=*+"[random() % 15];
+  if (!text.empty() && text.back() == ' ') text.back() = 'Q';
+  return text;
+}
+
+// A line's text of the kinds that need a look: blanks, TABs, E and S.
+std::string marked_text(std::mt19937& random, std::size_t size) {
+  std::string text(size, 'X');
+  for (char& c : text) c = "ABC  EeSs\t"[random() % 10];
+  return text;
+}
+
+std::string random_text(std::mt19937& random) {
+  switch (random() % 10) {
+    case 0: return marked_text(random, random() % 200);
+    case 1: return plain_text(random, 125 + random() % 8);  // about the width
+    case 2: return marked_text(random, random() % 12);
+    case 3: return plain_text(random, 60 + random() % 70);  // across a chunk
+    case 4: return std::vector<std::string>{"      STOP", "\tSTOP", "  \t sTOP", "      STOP "}[random() % 4];
+    default: return plain_text(random, random() % 90);
+  }
+}
+
 // Lines of the kinds a source holds and of the kinds the copy must leave to
 // the reader: CR LF and LF ends, trailing blanks, blank lines, stray CRs,
-// text past column 128, and lines the stop test takes.
+// text past column 128, and lines the stop test takes; long stretches of
+// plain CR LF lines, and of plain LF ones.
 std::string random_source(std::mt19937& random, int lines) {
   std::string source;
+  bool lf_only = false;
   for (int i = 0; i < lines; ++i) {
-    std::string text(random() % 8 == 0 ? random() % 200 : random() % 90, 'X');
-    for (char& c : text) c = "ABC  E\t"[random() % 7];
-    if (random() % 4 == 0) text.append(random() % 12, ' ');
-    if (random() % 50 == 0) text.insert(random() % (text.size() + 1), 1, '\r');
-    if (random() % 20 == 0) text = "STOP";
+    if (random() % 64 == 0) lf_only = !lf_only;
+    std::string text = random() % 3 == 0 ? random_text(random) : plain_text(random, random() % 80);
+    if (random() % 8 == 0) text.append(random() % 12, ' ');
+    if (random() % 200 == 0) text.insert(random() % (text.size() + 1), 1, '\r');
+    if (random() % 300 == 0) text += '\r';  // CR CR LF
     source += text;
-    source += random() % 3 == 0 ? "\n" : "\r\n";
+    source += lf_only || random() % 16 == 0 ? "\n" : "\r\n";
   }
   return source + "TAIL WITHOUT LINE END  ";
 }
 
 // Every record as the splitter writes a unit line: its text without
-// trailing blanks, and CR LF.
-void write_record(OutputFile& out, std::string_view text) { out.write_line(text.substr(0, trimmed_length(text))); }
+// trailing blanks, and CR LF. A line the stop test takes is marked, as it
+// must reach the line-by-line reading.
+void write_record(OutputFile& out, std::string_view text) {
+  const std::string_view line = text.substr(0, trimmed_length(text));
+  if (is_stop(line)) out.write_line("(stopped here)");
+  out.write_line(line);
+}
 
-std::string copy_through(const std::string& source, unsigned seed, LineScan scan, bool bulk) {
+struct Copied {
+  std::string bytes;
+  std::size_t lines = 0;
+};
+
+Copied copy_through(const std::string& source, unsigned seed, LineScan scan, bool bulk) {
   TempDirectory directory;
   RealFileSystem fs(directory.fd());
   OutputFile out;
@@ -102,30 +151,35 @@ std::string copy_through(const std::string& source, unsigned seed, LineScan scan
   PieceInput input(source, seed);
   BlockRecordReader<4096> reader(kSourceRules);
   reader.attach(&input);
-  auto stop = [](std::string_view text) { return text == "STOP"; };
+  Copied copied;
   for (;;) {
-    if (bulk) reader.copy_records(out, stop, scan);
+    if (bulk) copied.lines += reader.copy_records(out, is_stop, kLook, scan);
     RecordInPlace record;
     if (reader.read_in_place(record)) {
       write_record(out, record.text);
+      copied.lines += 1;
       continue;
     }
     char field[128];
     if (reader.read(field, sizeof field) != ReadResult::Line) break;
     write_record(out, std::string_view(field, sizeof field));
+    copied.lines += 1;
   }
   out.flush();
   fs.close(out.detach());
-  return directory.read_file("UNIT.FOR");
+  copied.bytes = directory.read_file("UNIT.FOR");
+  return copied;
 }
 
 TEST(LineCopy, EveryFormWritesWhatTheReaderReadsLineByLine) {
   std::mt19937 random(5);
   for (unsigned seed = 0; seed < 6; ++seed) {
     const std::string source = random_source(random, 20000);
-    const std::string expected = copy_through(source, seed, scan_bytewise, false);
+    const Copied expected = copy_through(source, seed, scan_bytewise, false);
     for (const Scan& scan : scans()) {
-      EXPECT_EQ(copy_through(source, seed, scan.scan, true), expected) << scan.name << " seed " << seed;
+      const Copied got = copy_through(source, seed, scan.scan, true);
+      EXPECT_EQ(got.bytes, expected.bytes) << scan.name << " seed " << seed;
+      EXPECT_EQ(got.lines, expected.lines) << scan.name << " seed " << seed;
     }
   }
 }

@@ -71,14 +71,15 @@ class RecordReader {
 
   // Copies the records that lie whole in the block to `out` as the lines of
   // a unit file, each as write_line_from(its text without trailing blanks)
-  // would, for as long as `stop(text)` is false. Stops before the first
-  // record that would lose text, that `stop` takes, or that does not end
-  // in the block: read_in_place and read() take it then. Answers how many
-  // records went. Runs of records that end in CR LF and have no trailing
-  // blanks are their own unit lines and are copied in one move. Meant for
-  // the source rules, where it takes records exactly as read_in_place.
+  // would, for as long as `stop(text)` is false; `stop` is asked only of
+  // the records that `look` lets it take. Stops before the first record
+  // that would lose text, that `stop` takes, or that does not end in the
+  // block: read_in_place and read() take it then. Answers how many records
+  // went. Runs of records that end in CR LF and have no trailing blanks are
+  // their own unit lines and are copied in one move. Meant for the source
+  // rules, where it takes records exactly as read_in_place.
   template <class Stop>
-  std::size_t copy_records(OutputFile& out, Stop stop, LineScan scan = best_scan());
+  std::size_t copy_records(OutputFile& out, Stop stop, StopLook look, LineScan scan = best_scan());
 
   int error() const { return input_.error(); }
   // Whether the record just read had text that its field could not take:
@@ -112,29 +113,31 @@ class RecordReader {
 };
 
 template <class Stop>
-std::size_t RecordReader::copy_records(OutputFile& out, Stop stop, LineScan scan) {
+std::size_t RecordReader::copy_records(OutputFile& out, Stop stop, StopLook look, LineScan scan) {
   constexpr std::size_t kWindowChunks = 64;  // 4 KiB scanned ahead, in the L1 cache while its lines go
   static_assert(RecordCopy<Stop>::kMaxText == kMaxWidth);
   scanning_ = false;  // the in-place walk starts over where this stops
   const char* const begin = input_.next();
   const char* const end = begin + input_.left();
-  RecordCopy<Stop> copy(begin, out, stop);
+  RecordCopy<Stop> copy(begin, out, stop, look);
   bool going = pending_count_ == 0;  // held bytes belong to the next record: read() takes it
-  bool stray_before = false;         // the record being read holds a stray CR in a chunk before this one
   LineMasks masks[kWindowChunks];
   for (const char* base = begin; going && end - base >= static_cast<std::ptrdiff_t>(kScanChunk);) {
     const std::size_t chunks = std::min(kWindowChunks, static_cast<std::size_t>(end - base) / kScanChunk);
-    scan(base, chunks, masks);
-    for (std::size_t c = 0; going && c < chunks; ++c, base += kScanChunk) {
-      const std::uint64_t lf = masks[c].lf;
-      // A CR is stray unless an LF follows it, in this chunk or the next.
-      std::uint64_t stray = masks[c].cr & ~(lf >> 1);
-      if (stray >> 63 != 0 &&
-          (c + 1 < chunks ? (masks[c + 1].lf & 1) != 0 : base + kScanChunk < end && base[kScanChunk] == kLf))
-        stray &= ~(std::uint64_t{1} << 63);
-      going = (stray == 0 && !stray_before) ? copy.take_chunk(base, lf)
-                                            : copy.take_chunk_with_stray_cr(base, lf, stray, stray_before);
+    std::size_t lfs = 0;
+    if (base == begin) {
+      // The pass reads bytes before the first it scans, which may lie
+      // before the block: the first chunk is scanned from a copy after LFs,
+      // as the record before ended.
+      char head[kScanBack + kScanChunk];
+      std::memset(head, kLf, kScanBack);
+      std::memcpy(head + kScanBack, base, kScanChunk);
+      lfs = scan(head + kScanBack, 1, look, masks) + scan(base + kScanChunk, chunks - 1, look, masks + 1);
+    } else {
+      lfs = scan(base, chunks, look, masks);
     }
+    going = copy.take_window(base, masks, chunks, lfs);
+    base += chunks * kScanChunk;
   }
   input_.take(static_cast<std::size_t>(copy.finish() - begin));
   return copy.count();

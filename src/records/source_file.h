@@ -50,13 +50,14 @@ class SourceFile {
     return read_line_by_rule(text);
   }
   // With the card rules, the lines that follow go to `out` as unit lines
-  // (RecordReader::copy_records) until `stop(text)` takes one, which is left
-  // for read_line, as is any line that loses text or does not lie whole in
-  // the block. Answers how many went; none with the whole-line rule.
+  // (RecordReader::copy_records) until `stop(text)`, which keeps the rule
+  // of `look`, takes one, which is left for read_line, as is any line that
+  // loses text or does not lie whole in the block. Answers how many went;
+  // none with the whole-line rule.
   template <class Stop>
-  std::size_t copy_lines(OutputFile& out, Stop stop) {
+  std::size_t copy_lines(OutputFile& out, Stop stop, StopLook look) {
     if (rule_ != LineRule::Cards) return 0;
-    const std::size_t copied = cards_.copy_records(out, stop);
+    const std::size_t copied = cards_.copy_records(out, stop, look);
     lines_read_ += static_cast<std::int64_t>(copied);
     return copied;
   }
