@@ -60,8 +60,8 @@ void Splitter::hold(std::string_view line, bool joins_ended_unit) {
 
 void Splitter::copy_card_lines(SourceFile& source) {
   if (state_ != SplitState::UnitOpen || exact_) return;
-  const auto copied = static_cast<std::int64_t>(
-      source.copy_lines(units_.file(), [](std::string_view text) { return ends_unit(text); }, kEndLineLook));
+  const auto copied = static_cast<std::int64_t>(source.copy_lines(
+      units_.file(), [](std::string_view text) { return ends_unit(text); }, kEndLineLook));
   counters_.lines_read += copied;
   counters_.unit_lines += copied;
 }

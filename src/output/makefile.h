@@ -67,7 +67,7 @@ class Makefile final : public ModuleFacts {
 
   Files& files_;
   Console& console_;
-  OutputFile file_;
+  OwnedOutputFile<> file_;
   SpillStore units_;
   State state_ = State::Held;
   // Facts of held lines, for the unit they lead.

@@ -55,7 +55,7 @@ class ResponseFile {
 
  private:
   Files& files_;
-  OutputFile file_;
+  OwnedOutputFile<> file_;
   bool left_alone_ = false;
 };
 

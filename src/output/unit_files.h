@@ -65,8 +65,13 @@ class UnitFiles {
   bool create(std::string_view file_name, bool devices_reserved);
   std::optional<UnitFileName> open_replacing(const SplitRules& rules, std::string_view unit_name);
 
+  // A unit file takes its text in pieces of 256 KiB: the millions of lines
+  // of a large unit go in a quarter of the writes, each of them cheaper a
+  // byte.
+  static constexpr std::size_t kFileBufferSize = 256 * 1024;
+
   Files& files_;
-  OutputFile file_;
+  OwnedOutputFile<kFileBufferSize> file_;
   TakenNumbers taken_;
   std::unique_ptr<MadeNames> made_;  // only with --replace
   bool displaced_ = false;

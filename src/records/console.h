@@ -63,7 +63,7 @@ class Console {
   ConsoleDescriptors descriptors_;
   DescriptorSource input_source_;
   BlockRecordReader<kInputBlockSize> input_{kConsoleRules};
-  OutputFile output_;
+  OwnedOutputFile<> output_;
   bool broken_ = false;       // writing to it failed: write no more
   bool is_terminal_ = false;  // show each record as it is made
   bool line_pending_ = false;

@@ -50,7 +50,7 @@ TEST_F(FilesTest, ExistenceTest) {
 
 TEST_F(FilesTest, FilesOpenInThisRunExist) {
   console.work.write_file("SRC.FOR", "");
-  OutputFile unit;
+  OwnedOutputFile<> unit;
   ASSERT_TRUE(files().create(unit, "A.FOR"));
   ASSERT_EQ(::unlinkat(console.work.fd(), "A.FOR", 0), 0);
   EXPECT_TRUE(files().name_taken("A.FOR"));
@@ -60,7 +60,7 @@ TEST_F(FilesTest, FilesOpenInThisRunExist) {
 
 TEST_F(FilesTest, AReplacementTakesTheNameOnlyWhenClosed) {
   console.work.write_file("LIB.CMD", std::string(500, 'x'));
-  OutputFile file;
+  OwnedOutputFile<> file;
   files().replace(file, "LIB.CMD");
   file.write_text("AB");
   file.end_line();
@@ -79,7 +79,7 @@ TEST_F(FilesTest, AReplacementNeverWritesThroughAName) {
   ASSERT_EQ(::mkfifoat(dir, "FIFO.CMD", 0644), 0);
   ASSERT_EQ(::linkat(dir, "TARGET", dir, "HARD.CMD", 0), 0);
   for (const char* name : {"LINKED.CMD", "DANGLING.CMD", "FIFO.CMD", "HARD.CMD"}) {
-    OutputFile file;
+    OwnedOutputFile<> file;
     files().replace(file, name);
     file.write_text(name);
     files().close(file);
@@ -92,7 +92,7 @@ TEST_F(FilesTest, AReplacementNeverWritesThroughAName) {
 
 TEST_F(FilesTest, WithoutUnnamedFilesAHiddenNameIsUsedAndLeftNowhere) {
   console.fs.real().refuse_unnamed_files();
-  OutputFile file;
+  OwnedOutputFile<> file;
   files().replace(file, "LIB.CMD");
   file.write_text("new");
   EXPECT_EQ(console.work.names().size(), 1u);  // the hidden file
@@ -119,7 +119,7 @@ TEST_F(FilesTest, WhatReplaceRefuses) {
   for (const Case& c : cases) {
     TestRun run(console);  // a failure closes every file: each case starts anew
     run.files.open_source("SRC.FOR", LineRule::Cards);
-    OutputFile file;
+    OwnedOutputFile<> file;
     EXPECT_EQ(run.status_of([&] { run.files.replace(file, c.name); }), 1) << c.name;
     EXPECT_TRUE(console.error_output().ends_with("unitsplit: cannot open "s + c.name + ": " + c.reason + "\n"))
         << console.error_output();
@@ -131,7 +131,7 @@ TEST_F(FilesTest, WhatReplaceRefuses) {
 TEST_F(FilesTest, CreateNeverTakesAnExistingName) {
   console.work.write_file("A.FOR", "mine");
   ASSERT_EQ(::symlinkat("TARGET", console.work.fd(), "B.FOR"), 0);
-  OutputFile file;
+  OwnedOutputFile<> file;
   EXPECT_FALSE(files().create(file, "A.FOR"));
   EXPECT_FALSE(files().create(file, "B.FOR"));
   EXPECT_FALSE(file.is_open());
@@ -140,7 +140,7 @@ TEST_F(FilesTest, CreateNeverTakesAnExistingName) {
 }
 
 TEST_F(FilesTest, CreateRefusesNamesThatLeaveTheDirectory) {
-  OutputFile file;
+  OwnedOutputFile<> file;
   EXPECT_EQ(run().status_of([&] { files().create(file, "../X.FOR"); }), 1);
   EXPECT_EQ(console.error_output(), "unitsplit: cannot open ../X.FOR: invalid file name\n");
 }

@@ -49,8 +49,8 @@ TEST(LineScan, EveryFormGivesTheMasksOfTheBytewiseOne) {
         std::vector<LineMasks> expected(kChunks), got(kChunks);
         const std::size_t lfs = scan_bytewise(bytes.data() + offset, kChunks, look, expected.data());
         ASSERT_EQ(scan.scan(bytes.data() + offset, kChunks, look, got.data()), lfs) << scan.name;
-        ASSERT_EQ(lfs, static_cast<std::size_t>(std::count(bytes.data() + offset,
-                                                            bytes.data() + offset + kChunks * kScanChunk, '\n')));
+        ASSERT_EQ(lfs, static_cast<std::size_t>(
+                           std::count(bytes.data() + offset, bytes.data() + offset + kChunks * kScanChunk, '\n')));
         for (std::size_t c = 0; c < kChunks; ++c) {
           ASSERT_EQ(got[c].lf, expected[c].lf) << scan.name << " chunk " << c;
           ASSERT_EQ(got[c].mark, expected[c].mark) << scan.name << " chunk " << c;
@@ -66,7 +66,9 @@ class PieceInput : public ByteSource {
  public:
   PieceInput(const std::string& bytes, unsigned seed) : bytes_(bytes), random_(seed) {}
   ssize_t read_bytes(void* buffer, std::size_t size) override {
-    const std::size_t n = std::min({size, bytes_.size() - pos_, std::size_t{1} + random_() % 3000});
+    // Whole blocks often, so that a copy runs through windows of the pass.
+    const std::size_t piece = random_() % 2 ? size : std::size_t{1} + random_() % 3000;
+    const std::size_t n = std::min({size, bytes_.size() - pos_, piece});
     std::memcpy(buffer, bytes_.data() + pos_, n);
     pos_ += n;
     return static_cast<ssize_t>(n);
@@ -81,7 +83,12 @@ class PieceInput : public ByteSource {
 // The stop test of these tests keeps the rule of kLook: column 7 holds its
 // S, or a TAB stands before it.
 constexpr StopLook kLook{.letter = 's', .other = '\t', .column = 7};
-bool is_stop(std::string_view text) { return text == "      STOP" || text == "\tSTOP" || text == "  \t sTOP"; }
+// Trailing blanks do not count, so that a line is taken alike whether it is
+// asked in place or blank-filled in a field.
+bool is_stop(std::string_view text) {
+  text = text.substr(0, trimmed_length(text));
+  return text == "      STOP" || text == "\tSTOP" || text == "  \t sTOP";
+}
 
 // A line's text of the kind the copy passes over: no blank at its end, no
 // byte the stop test looks at.
@@ -143,13 +150,16 @@ struct Copied {
   std::size_t lines = 0;
 };
 
+// Through a block of 4 KiB, one window of the pass, and through one of
+// several windows and a part.
+template <std::size_t BlockSize>
 Copied copy_through(const std::string& source, unsigned seed, LineScan scan, bool bulk) {
   TempDirectory directory;
   RealFileSystem fs(directory.fd());
-  OutputFile out;
+  OwnedOutputFile<> out;
   out.attach(&fs, fs.open("UNIT.FOR", O_WRONLY | O_CREAT | O_EXCL, 0644), FileName("UNIT.FOR"), false);
   PieceInput input(source, seed);
-  BlockRecordReader<4096> reader(kSourceRules);
+  BlockRecordReader<BlockSize> reader(kSourceRules);
   reader.attach(&input);
   Copied copied;
   for (;;) {
@@ -175,11 +185,13 @@ TEST(LineCopy, EveryFormWritesWhatTheReaderReadsLineByLine) {
   std::mt19937 random(5);
   for (unsigned seed = 0; seed < 6; ++seed) {
     const std::string source = random_source(random, 20000);
-    const Copied expected = copy_through(source, seed, scan_bytewise, false);
+    const Copied expected = copy_through<4096>(source, seed, scan_bytewise, false);
     for (const Scan& scan : scans()) {
-      const Copied got = copy_through(source, seed, scan.scan, true);
-      EXPECT_EQ(got.bytes, expected.bytes) << scan.name << " seed " << seed;
-      EXPECT_EQ(got.lines, expected.lines) << scan.name << " seed " << seed;
+      for (const Copied& got : {copy_through<4096>(source, seed, scan.scan, true),
+                                copy_through<3 * 4096 + 1000>(source, seed, scan.scan, true)}) {
+        EXPECT_EQ(got.bytes, expected.bytes) << scan.name << " seed " << seed;
+        EXPECT_EQ(got.lines, expected.lines) << scan.name << " seed " << seed;
+      }
     }
   }
 }

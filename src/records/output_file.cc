@@ -38,9 +38,9 @@ void OutputFile::end_line() {
 
 void OutputFile::append_in_pieces(std::string_view text) {
   while (!text.empty()) {
-    if (used_ == kBufferSize) flush();
-    std::size_t take = std::min(text.size(), kBufferSize - used_);
-    std::memcpy(buffer_.data() + used_, text.data(), take);
+    if (used_ == size_) flush();
+    std::size_t take = std::min(text.size(), size_ - used_);
+    std::memcpy(buffer_ + used_, text.data(), take);
     used_ += take;
     text.remove_prefix(take);
   }
@@ -49,10 +49,10 @@ void OutputFile::append_in_pieces(std::string_view text) {
 int OutputFile::try_flush() {
   std::size_t done = 0;
   while (done < used_) {
-    ssize_t n = fs_->write(fd_, buffer_.data() + done, used_ - done);
+    ssize_t n = fs_->write(fd_, buffer_ + done, used_ - done);
     if (n <= 0) {
       // Keep what was not written, so that nothing is written twice.
-      std::memmove(buffer_.data(), buffer_.data() + done, used_ - done);
+      std::memmove(buffer_, buffer_ + done, used_ - done);
       used_ -= done;
       failed_ = true;
       return n < 0 ? static_cast<int>(-n) : EIO;

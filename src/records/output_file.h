@@ -15,9 +15,11 @@ namespace unitsplit {
 
 class OutputFile {
  public:
+  // What a file's buffer holds unless its owner says otherwise.
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
-  OutputFile() = default;
+  // Buffers its text in buffer[0, size), which outlives it.
+  OutputFile(char* buffer, std::size_t size) : size_(size), buffer_(buffer) {}
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
@@ -41,7 +43,7 @@ class OutputFile {
   bool failed() const { return failed_; }
   int fd() const { return fd_; }
   // Bytes the buffer takes before it must be written out.
-  std::size_t room() const { return kBufferSize - used_; }
+  std::size_t room() const { return size_ - used_; }
 
   // Adds to the open line, which the text opens when there is none.
   void write_text(std::string_view text);
@@ -49,8 +51,8 @@ class OutputFile {
   // A whole line: write_text and end_line in one step, for the millions of
   // unit lines.
   void write_line(std::string_view text) {
-    if (text.size() + 2 <= kBufferSize - used_) {
-      char* end = buffer_.data() + used_;
+    if (text.size() + 2 <= size_ - used_) {
+      char* end = buffer_ + used_;
       std::memcpy(end, text.data(), text.size());
       end[text.size()] = '\r';
       end[text.size() + 1] = '\n';
@@ -66,8 +68,8 @@ class OutputFile {
   // the buffer, one move of 128 bytes whatever the size, and no test on it.
   void write_line_from(const char* text, std::size_t size) {
     constexpr std::size_t kMove = 128;
-    if (kMove + 2 <= kBufferSize - used_) [[likely]] {
-      char* end = buffer_.data() + used_;
+    if (kMove + 2 <= size_ - used_) [[likely]] {
+      char* end = buffer_ + used_;
       std::memcpy(end, text, kMove);
       end[size] = '\r';
       end[size + 1] = '\n';
@@ -82,8 +84,8 @@ class OutputFile {
   // buffer, is one move of 128 bytes whatever its size.
   void write_bytes_from(const char* text, std::size_t size) {
     constexpr std::size_t kMove = 128;
-    if (size <= kMove && kMove <= kBufferSize - used_) [[likely]] {
-      std::memcpy(buffer_.data() + used_, text, kMove);
+    if (size <= kMove && kMove <= size_ - used_) [[likely]] {
+      std::memcpy(buffer_ + used_, text, kMove);
       used_ += size;
       return;
     }
@@ -92,10 +94,10 @@ class OutputFile {
   // For a writer that fills the buffer in place, a line at a time: where
   // the next byte goes, the end of the buffer, and the end of what it put
   // there, all whole lines.
-  char* cursor() { return buffer_.data() + used_; }
-  char* limit() { return buffer_.data() + kBufferSize; }
+  char* cursor() { return buffer_ + used_; }
+  char* limit() { return buffer_ + size_; }
   void advance_to(char* end) {
-    used_ = static_cast<std::size_t>(end - buffer_.data());
+    used_ = static_cast<std::size_t>(end - buffer_);
     open_line_ = false;
   }
   // Bytes written unchanged, not counted as lines: the console's records, and
@@ -109,8 +111,8 @@ class OutputFile {
 
  private:
   void append(std::string_view text) {
-    if (text.size() <= kBufferSize - used_) {  // the usual case
-      std::memcpy(buffer_.data() + used_, text.data(), text.size());
+    if (text.size() <= size_ - used_) {  // the usual case
+      std::memcpy(buffer_ + used_, text.data(), text.size());
       used_ += text.size();
       return;
     }
@@ -127,7 +129,21 @@ class OutputFile {
   bool whole_ = false;
   bool failed_ = false;
   std::size_t used_ = 0;
-  std::array<char, kBufferSize> buffer_;
+  const std::size_t size_;
+  char* const buffer_;
+};
+
+template <std::size_t Size>
+struct OutputStorage {
+  std::array<char, Size> bytes;
+};
+
+// A file with its buffer inside it, of 64 KiB unless said otherwise. The
+// buffer is a base, so that it exists before the file that points into it.
+template <std::size_t Size = OutputFile::kBufferSize>
+class OwnedOutputFile : private OutputStorage<Size>, public OutputFile {
+ public:
+  OwnedOutputFile() : OutputFile(this->bytes.data(), Size) {}
 };
 
 }  // namespace unitsplit

@@ -120,7 +120,7 @@ class RecordCopy {
         marks &= marks - 1;
         continue;
       }
-      if (*byte != kLf && byte != begin_ && byte[-1] == kCr) {
+      if (*byte != kLf && holds_stray_cr(base, marks & -marks)) {
         line_ = line_start(c, lf & below(at));
         return false;
       }
@@ -132,10 +132,20 @@ class RecordCopy {
       }
       const auto end = static_cast<unsigned>(std::countr_zero(ahead));
       line_ = line_start(c, lf & below(end));
-      if (!take(base + end)) return false;
+      if (holds_stray_cr(base, marks & below(end)) || !take(base + end)) return false;
       marks &= ~through(end);
     }
     return true;
+  }
+
+  // Whether a CR that is not before an LF stands before one of the marked
+  // bytes of the chunk at `base`.
+  bool holds_stray_cr(const char* base, std::uint64_t marks) const {
+    for (; marks != 0; marks &= marks - 1) {
+      const char* const byte = base + std::countr_zero(marks);
+      if (byte != begin_ && byte[-1] == kCr) return true;
+    }
+    return false;
   }
 
   // The start of a record: after the last of `lfs` in chunk c, or of the

@@ -13,7 +13,7 @@ namespace {
 TEST(StopRoutine, EndsThePendingLineTwice) {
   TestConsole test;
   TestRun run(test);
-  OutputFile file;
+  OwnedOutputFile<> file;
   EXPECT_EQ(run.status_of([&] {
     run.files.replace(file, "LIB.CMD");
     file.write_text("Y ");
@@ -76,7 +76,7 @@ TEST(Failures, EveryOperationThatFailsEndsTheRunWithStatusOne) {
     test.work.write_file("LIB.CMD", old_lib);
     test.fs.fail(c.call, c.name, c.error);
     TestRun run(test);
-    OutputFile lib, unit;
+    OwnedOutputFile<> lib, unit;
     int status = run.status_of([&] {
       std::string_view line;
       run.files.open_source("SRC.FOR", LineRule::Cards);
@@ -107,7 +107,7 @@ TEST(Failures, AFullDiskInAUnitRemovesItAndTellsSo) {
   TestConsole test;
   test.fs.limit_space("A.FOR", 5);
   TestRun run(test);
-  OutputFile unit;
+  OwnedOutputFile<> unit;
   int status = run.status_of([&] {
     ASSERT_TRUE(run.files.create(unit, "A.FOR"));
     unit.write_text("ABCDEFGH");
@@ -128,7 +128,7 @@ TEST(Failures, AnUnfinishedFileIsRemovedOnlyUnderItsOwnName) {
   TestConsole test;
   test.fs.fail(Call::Write, "A.FOR", EIO);
   TestRun run(test);
-  OutputFile unit;
+  OwnedOutputFile<> unit;
   int status = run.status_of([&] {
     ASSERT_TRUE(run.files.create(unit, "A.FOR"));
     ASSERT_EQ(::renameat(test.work.fd(), "A.FOR", test.work.fd(), "MOVED"), 0);
@@ -146,7 +146,7 @@ TEST(Failures, AnUnfinishedFileThatCannotBeRemovedIsNamed) {
   test.fs.fail(Call::Write, "A.FOR", EIO);
   test.fs.fail(Call::Remove, "A.FOR", EACCES);
   TestRun run(test);
-  OutputFile unit;
+  OwnedOutputFile<> unit;
   EXPECT_EQ(run.status_of([&] {
     ASSERT_TRUE(run.files.create(unit, "A.FOR"));
     unit.write_text("AB");
@@ -163,7 +163,7 @@ TEST(Failures, APendingConsoleLineIsEndedAfterTheReport) {
   TestConsole test;
   test.fs.fail(Call::Open, "A.FOR", EACCES);
   TestRun run(test);
-  OutputFile unit;
+  OwnedOutputFile<> unit;
   EXPECT_EQ(run.status_of([&] {
     run.console.record("     1. Writing A.FOR       ", true);
     run.files.create(unit, "A.FOR");
