@@ -29,6 +29,9 @@ class ModernRules final : public SplitRules {
     if (verdict.ends_unit) conditionals_.unit_ended();
     return verdict;
   }
+  // The lines are found by one vector pass over `bytes`; a line with its
+  // line end is what take_line is given.
+  void take_unit_lines(std::string_view bytes, UnitLines& taken) override;
   bool exact_lines() const override { return true; }
   UnitFileName file_name(std::string_view unit_name, int number) const override {
     return modern_unit_file_name(unit_name, number, form_);

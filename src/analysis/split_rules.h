@@ -5,6 +5,7 @@
 // (--modern) are the two sets.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -52,6 +53,20 @@ struct LineVerdict {
   bool too_deep = false;
 };
 
+// What the rules took of a run of an open unit's lines at once
+// (SplitRules::take_unit_lines).
+struct UnitLines {
+  // The first `bytes` bytes were `lines` whole lines, each of which the
+  // rules took and found to change nothing the splitter sees: they belong
+  // to the open unit as they stand.
+  std::size_t bytes = 0;
+  std::int64_t lines = 0;
+  // The line right after them, taken too, whose verdict says something;
+  // empty when the rules stopped before a line instead.
+  std::string_view decided;
+  LineVerdict verdict;
+};
+
 class SplitRules {
  public:
   virtual ~SplitRules() = default;
@@ -60,6 +75,17 @@ class SplitRules {
   // (card_rules.h, modern_rules.h); every line is taken, in order, whatever
   // becomes of it.
   virtual LineVerdict take_line(std::string_view line) = 0;
+
+  // The whole lines at the start of `bytes` (each with its line end, as
+  // take_line would be given them; `bytes` may end inside a line), taken
+  // one after the other as take_line takes them, for as long as their
+  // verdicts say nothing, and the first line whose verdict does say
+  // something. Meant for the lines of an open unit, by the thousand: rules
+  // that take no lines this way leave `taken` empty.
+  virtual void take_unit_lines(std::string_view bytes, UnitLines& taken) {
+    (void)bytes;
+    taken = UnitLines();
+  }
 
   // The unit files hold the lines as they were read, line ends and blanks
   // included, so that together they are the source; otherwise each line is

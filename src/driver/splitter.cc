@@ -20,7 +20,10 @@ std::optional<RunEnd> Splitter::check_room() {
 // before it.
 std::optional<RunEnd> Splitter::take_line(std::string_view line) {
   counters_.lines_read += 1;
-  const LineVerdict verdict = rules_.take_line(line);
+  return follow(line, rules_.take_line(line));
+}
+
+std::optional<RunEnd> Splitter::follow(std::string_view line, const LineVerdict& verdict) {
   if (verdict.too_deep) [[unlikely]]
     return stop_too_deep();
   switch (state_) {
@@ -64,6 +67,25 @@ void Splitter::copy_card_lines(SourceFile& source) {
       units_.file(), [](std::string_view text) { return ends_unit(text); }, kEndLineLook));
   counters_.lines_read += copied;
   counters_.unit_lines += copied;
+}
+
+// In exact mode the unit's bytes are the source's: the lines that change
+// nothing are written as the span of the block they fill, not line by line.
+std::optional<RunEnd> Splitter::take_unit_lines(SourceFile& source) {
+  if (!exact_ || state_ == SplitState::Collecting) return std::nullopt;
+  const std::string_view bytes = source.untaken();
+  UnitLines taken;
+  rules_.take_unit_lines(bytes, taken);
+  const bool decided = !taken.decided.empty();
+  source.take_whole_lines(taken.bytes + taken.decided.size(), taken.lines + (decided ? 1 : 0));
+  counters_.lines_read += taken.lines;
+  if (state_ == SplitState::UnitOpen) {
+    units_.file().write_bytes(bytes.substr(0, taken.bytes));
+    counters_.unit_lines += taken.lines;
+  }
+  if (!decided) return std::nullopt;
+  counters_.lines_read += 1;
+  return follow(taken.decided, taken.verdict);
 }
 
 RunEnd Splitter::finish() {

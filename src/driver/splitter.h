@@ -59,6 +59,12 @@ class Splitter {
   // source to its file, as take_line would write them. The line that ends
   // it, and any the reader must look at closely, are left for take_line.
   void copy_card_lines(SourceFile& source);
+  // With rules that write lines exactly: while a unit is open, or one not
+  // selected is read, the whole lines in the source's block that the rules
+  // take at once (SplitRules::take_unit_lines) go to its file as one piece,
+  // and the line that stopped them as take_line would take it. Stops the run
+  // as take_line does.
+  std::optional<RunEnd> take_unit_lines(SourceFile& source);
   // The end of the input: a unit without its end is complete as it stands,
   // its file is closed and its console line ended. Lines held after the last
   // unit are its own when the rules write lines exactly, and are dropped
@@ -72,6 +78,8 @@ class Splitter {
   const SplitFindings& findings() const { return findings_; }
 
  private:
+  // What take_line does with a line once the rules gave their verdict.
+  std::optional<RunEnd> follow(std::string_view line, const LineVerdict& verdict);
   RunEnd stop_too_deep();
   void hold(std::string_view line, bool joins_ended_unit);
   // The card rules' records are the millions of lines to keep fast: their

@@ -61,6 +61,19 @@ class SourceFile {
     lines_read_ += static_cast<std::int64_t>(copied);
     return copied;
   }
+  // With the whole-line rule, the bytes read and not yet taken, which start
+  // a line and may end inside one; 128 bytes more can be read past them.
+  // Empty with the card rules.
+  std::string_view untaken() const {
+    if (rule_ != LineRule::Whole) return {};
+    return {block_.next(), block_.left()};
+  }
+  // Takes the first `bytes` bytes of untaken(), `lines` whole lines, as
+  // that many read_line would.
+  void take_whole_lines(std::size_t bytes, std::int64_t lines) {
+    block_.take(bytes);
+    lines_read_ += lines;
+  }
   // Read only: nothing of ours can be lost in closing it.
   void close();
 
@@ -75,6 +88,8 @@ class SourceFile {
 
  private:
   static constexpr std::size_t kBlockSize = 256 * 1024;
+  // A line that lies whole in the block is never too long to take.
+  static_assert(kBlockSize <= WholeLineReader::kLongestLine);
 
   bool read_line_by_rule(std::string_view& text);
   void count_line(bool lost_text) {
