@@ -15,6 +15,10 @@ bool says_something(const LineVerdict& verdict) {
 void ModernRules::take_unit_lines(std::string_view bytes, UnitLines& taken) {
   taken = UnitLines();
   const char* const quiet_end = walk_whole_lines(bytes.data(), bytes.size(), [&](std::string_view line) {
+    if (take_quiet_line(line)) [[likely]] {
+      taken.lines += 1;
+      return true;
+    }
     taken.verdict = take_line(line);
     if (says_something(taken.verdict)) [[unlikely]] {
       taken.decided = line;

@@ -20,6 +20,13 @@ class ModernRules final : public SplitRules {
  public:
   explicit ModernRules(SourceForm form) : scanner_(form), form_(form) {}
 
+  // What take_line does with a line the scanner takes quietly.
+  bool take_quiet_line(std::string_view line) {
+    const std::string_view text = without_line_end(line);
+    if (!scanner_.take_quiet_line(text)) return false;
+    conditionals_.take_line(text);
+    return true;
+  }
   // `line` is a whole line with its line end, of any length.
   LineVerdict take_line(std::string_view line) override {
     const std::string_view text = without_line_end(line);

@@ -71,6 +71,33 @@ const LineVerdict& ModernScanner::take_line(std::string_view line) {
   return verdict_;
 }
 
+// Fixed form only, where no "&" is pending and every line leaves no
+// statement text behind: what take_fixed_line would do, less its verdict.
+bool ModernScanner::take_quiet_line(std::string_view line) {
+  if (form_ != SourceForm::Fixed || pending_start_) return false;
+  if (line.empty()) return true;
+  if (line[0] == '#') return false;
+  if (disabled_.skips(line) || fixed_comment_mark(line[0])) return true;
+  std::size_t statement_start;
+  char mark;
+  if (!read_label_field(line, statement_start, mark)) return true;
+  const std::string_view statement =
+      line.size() > statement_start
+          ? std::string_view(line.data() + statement_start, smaller(line.size() - statement_start, kStatementWidth))
+          : std::string_view();
+  if (mark != ' ' && mark != '0') return decided_ && !may_hold_state_byte(statement);
+  const std::size_t start = first_nonblank(statement);
+  if (start == statement.size()) return true;
+  if (!nesting_.in_body() || may_hold_state_byte(statement) ||
+      plain_body_statement(statement.substr(start), form_, modules_.listening()) == kMayMatter)
+    return false;
+  // What end_statement and a decided statement leave.
+  text_.clear();
+  decided_ = true;
+  quote_ = 0;
+  return true;
+}
+
 // Blank and comment lines may stand between a line ending in "&" and its
 // continuation. On the continuation a leading "&" is skipped; a character
 // constant goes on right after it.

@@ -23,6 +23,13 @@ class ModernScanner {
   // once, into what they return.
   const LineVerdict& take_line(std::string_view line);
 
+  // The same as take_line for a line whose verdict its first bytes show to
+  // say nothing, taken with less work: a comment, blank or disabled line,
+  // or in fixed form a unit body's statement or continuation that holds no
+  // quote, "!", ";" or "&" and that plain_body_statement passes. True when
+  // taken; false, with nothing changed, when take_line must take it.
+  bool take_quiet_line(std::string_view line);
+
   // A unit reported started has not ended: at the end of the input it ends
   // with the last line. One still waiting to be reported has no lines.
   bool unit_open() const { return !nesting_.at_top_level() && !pending_start_; }

@@ -43,10 +43,15 @@ class FactsSeen final : public ModuleFacts {
   std::string seen_;
 };
 
+// How the scanner is given each line: to take_line alone, or first to
+// take_quiet_line, as the rules do with a unit's lines in bulk, and to
+// take_line only when it is not taken quietly (a quiet line says nothing).
+enum class Taking { Plain, QuietFirst };
+
 // The first line where the two scanners disagree, with the lines up to it,
 // or "" when they agree on all of them. With `listen` both also tell the
 // module statements they find, which must be the same.
-std::string first_difference(const Lines& lines, SourceForm form, bool listen = true) {
+std::string first_difference(const Lines& lines, SourceForm form, bool listen = true, Taking taking = Taking::Plain) {
   ModernScanner fast(form);
   ReferenceScanner plain(form);
   FactsSeen fast_facts;
@@ -58,7 +63,8 @@ std::string first_difference(const Lines& lines, SourceForm form, bool listen = 
   std::string shown;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     shown += "  [" + std::to_string(i + 1) + "] \"" + lines[i] + "\"\n";
-    const std::string got = describe(fast.take_line(lines[i])) + fast_facts.take();
+    const bool quiet = taking == Taking::QuietFirst && fast.take_quiet_line(lines[i]);
+    const std::string got = (quiet ? "nothing" : describe(fast.take_line(lines[i]))) + fast_facts.take();
     const std::string want = describe(plain.take_line(lines[i])) + plain_facts.take();
     if (got != want) return shown + "scanner: " + got + "\nplain:   " + want;
     if (fast.unit_open() != plain.unit_open()) return shown + "unit_open differs";
@@ -88,8 +94,11 @@ TEST(ModernScannerEquivalence, SampleSourcesInBothForms) {
   for (const auto& entry : std::filesystem::directory_iterator(MODERN_FIXTURE_DIR)) {
     const Lines lines = read_lines(entry.path());
     ++files;
-    for (const SourceForm form : {SourceForm::Fixed, SourceForm::Free})
+    for (const SourceForm form : {SourceForm::Fixed, SourceForm::Free}) {
       EXPECT_EQ(first_difference(lines, form), "") << entry.path().filename() << " in " << form_name(form) << " form";
+      EXPECT_EQ(first_difference(lines, form, true, Taking::QuietFirst), "")
+          << entry.path().filename() << " in " << form_name(form) << " form, quiet lines first";
+    }
   }
   EXPECT_GT(files, 0);
 }
@@ -261,6 +270,8 @@ TEST(ModernScannerEquivalence, RandomLinesInBothForms) {
       const Lines lines = random.source(form, 40);
       const std::string difference = first_difference(lines, form, source % 2 == 0);
       ASSERT_EQ(difference, "") << form_name(form) << " form, source " << source;
+      const std::string quiet_difference = first_difference(lines, form, source % 2 == 0, Taking::QuietFirst);
+      ASSERT_EQ(quiet_difference, "") << form_name(form) << " form, source " << source << ", quiet lines first";
     }
   }
 }
@@ -295,7 +306,10 @@ TEST(ModernScannerEquivalence, QuickLinesNextToStateChanges) {
        {"      MODULE M", "      INTERFACE", "      REAL FUNCTION F(X)", "      END", "      END INTERFACE",
         "      TYPE T", "      INTEGER I", "      END TYPE", "      END"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(first_difference(c.lines, c.form), "");
+  for (const auto& c : cases) {
+    EXPECT_EQ(first_difference(c.lines, c.form), "");
+    EXPECT_EQ(first_difference(c.lines, c.form, true, Taking::QuietFirst), "");
+  }
 }
 
 }  // namespace

@@ -167,8 +167,9 @@ struct ChosenRules {
 // One turn a line: the room check, the read, the line to the splitter; a
 // turn first takes the lines of an open unit that follow in bulk, up to a
 // block at a time: by the card rules those that do not end it, by the
-// modern rules those whose verdicts say nothing and the one that stops them. A signal that asks the run to
-// end is looked at every turn, and once more when a slow source ends.
+// modern rules those whose verdicts say nothing and the one that stops
+// them. A signal that asks the run to end is looked at every turn, and once
+// more when a slow source ends.
 RunEnd split_lines(Files& files, Splitter& splitter, LineRule rule) {
   for (;;) {
     if (pending_signal() != 0) return RunEnd::Interrupted;

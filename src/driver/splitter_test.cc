@@ -155,7 +155,9 @@ void PrintTo(const SplitOutcome& o, std::ostream* out) {
 
 // The loop of a run over SRC.FOR, each read moving at most `read_size`
 // bytes, so that lines fall whole in the reader's block or across its end.
-SplitOutcome split_source(const std::string& source, std::size_t read_size, Rules chosen) {
+// With `in_bulk` each turn first takes the lines of an open unit in bulk, as
+// a run does; the outcome must be the same.
+SplitOutcome split_source(const std::string& source, std::size_t read_size, Rules chosen, bool in_bulk = false) {
   TestConsole test;
   test.work.write_file("SRC.FOR", source);
   test.fs.limit_reads("SRC.FOR", read_size);
@@ -171,6 +173,8 @@ SplitOutcome split_source(const std::string& source, std::size_t read_size, Rule
     response.open();
     response.begin(LibraryName("SRC.LIB"));
     for (;;) {
+      if (in_bulk && chosen == Rules::Cards) splitter.copy_card_lines(run.files.source());
+      if (in_bulk && (outcome.end = splitter.take_unit_lines(run.files.source()))) break;
       if ((outcome.end = splitter.check_room())) break;
       std::string_view text;
       if (!run.files.read_source_line(text)) {
@@ -277,6 +281,8 @@ TEST_P(SplitAcrossReads, TheSizeOfTheReadsChangesNothing) {
     for (std::size_t read_size : {std::size_t{1}, std::size_t{37}, std::size_t{4096}}) {
       if (read_size == 1 && source.size() > 4000) continue;
       ASSERT_EQ(split_source(source, read_size, GetParam()), expected) << "source " << i << ", reads of " << read_size;
+      ASSERT_EQ(split_source(source, read_size, GetParam(), true), expected)
+          << "source " << i << ", reads of " << read_size << ", in bulk";
     }
   }
 }
@@ -293,6 +299,8 @@ TEST_P(SplitAcrossReads, AcrossTheBlocksOfALargeSource) {
   const SplitOutcome expected = split_source(source, std::size_t{1} << 20, GetParam());
   EXPECT_EQ(split_source(source, 100000, GetParam()), expected);
   EXPECT_EQ(split_source(source, 4093, GetParam()), expected);
+  EXPECT_EQ(split_source(source, std::size_t{1} << 20, GetParam(), true), expected);
+  EXPECT_EQ(split_source(source, 4093, GetParam(), true), expected);
 }
 
 }  // namespace
