@@ -22,4 +22,15 @@ namespace unitsplit {
 constexpr std::size_t kMayMatter = static_cast<std::size_t>(-1);
 std::size_t plain_body_statement(std::string_view text, SourceForm form, bool uses_matter);
 
+// The answer for most statements, from their first character alone and
+// without a call: true when it is a letter that begins none of those
+// statements (nor USE, when `uses_matter`), so that plain_body_statement
+// would pass it; false when that must be asked.
+inline bool plain_by_first_letter(char first, bool uses_matter) {
+  const char c = first >= 'a' && first <= 'z' ? static_cast<char>(first - 32) : first;
+  if (c < 'A' || c > 'Z') return false;
+  const bool may_start = c == 'E' || c == 'T' || c == 'C' || c == 'I' || c == 'A' || (uses_matter && c == 'U');
+  return !may_start;
+}
+
 }  // namespace unitsplit

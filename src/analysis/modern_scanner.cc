@@ -32,8 +32,9 @@ bool fixed_comment_mark(char c) { return c == 'C' || c == 'c' || c == '*' || c =
 // label field and the statement follows it. Gives where the statement field
 // starts and the continuation mark, or false when a "!" in the label field
 // makes the line a comment ("!" in column 6 is a mark). Most lines are seen
-// to hold neither a TAB nor a "!" there in one look at their first bytes.
-bool read_label_field(std::string_view line, std::size_t& statement_start, char& mark) {
+// to hold neither a TAB nor a "!" there in one look at their first bytes,
+// made where the line is taken: a call costs as much as that look.
+[[gnu::always_inline]] inline bool read_label_field(std::string_view line, std::size_t& statement_start, char& mark) {
   statement_start = kLabelWidth;
   mark = line.size() >= kLabelWidth ? line[kLabelWidth - 1] : ' ';
   if (line.size() >= sizeof(std::uint64_t)) {
@@ -88,8 +89,10 @@ bool ModernScanner::take_quiet_line(std::string_view line) {
   if (mark != ' ' && mark != '0') return decided_ && !may_hold_state_byte(statement);
   const std::size_t start = first_nonblank(statement);
   if (start == statement.size()) return true;
-  if (!nesting_.in_body() || may_hold_state_byte(statement) ||
-      plain_body_statement(statement.substr(start), form_, modules_.listening()) == kMayMatter)
+  if (!nesting_.in_body() || may_hold_state_byte(statement)) return false;
+  const bool listening = modules_.listening();
+  if (!plain_by_first_letter(statement[start], listening) &&
+      plain_body_statement(statement.substr(start), form_, listening) == kMayMatter)
     return false;
   // What end_statement and a decided statement leave.
   text_.clear();

@@ -80,7 +80,7 @@ std::optional<RunEnd> Splitter::take_unit_lines(SourceFile& source) {
   source.take_whole_lines(taken.bytes + taken.decided.size(), taken.lines + (decided ? 1 : 0));
   counters_.lines_read += taken.lines;
   if (state_ == SplitState::UnitOpen) {
-    units_.file().write_bytes(bytes.substr(0, taken.bytes));
+    units_.file().write_span(bytes.substr(0, taken.bytes));
     counters_.unit_lines += taken.lines;
   }
   if (!decided) return std::nullopt;

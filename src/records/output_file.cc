@@ -46,6 +46,19 @@ void OutputFile::append_in_pieces(std::string_view text) {
   }
 }
 
+// The buffer is empty: what is not written when a write fails is lost
+// with the run, as in flush().
+void OutputFile::write_through(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = fs_->write(fd_, bytes.data(), bytes.size());
+    if (n <= 0) {
+      failed_ = true;
+      fail(Operation::Write, name_.view(), n < 0 ? static_cast<int>(-n) : EIO);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
 int OutputFile::try_flush() {
   std::size_t done = 0;
   while (done < used_) {

@@ -103,6 +103,17 @@ class OutputFile {
   // Bytes written unchanged, not counted as lines: the console's records, and
   // held lines that are records already.
   void write_bytes(std::string_view bytes) { append(bytes); }
+  // The same for a span of a unit's lines taken at once, often a whole read
+  // block: one as large as the buffer goes straight to the file, after
+  // what the buffer holds, since copying it first gains nothing.
+  void write_span(std::string_view bytes) {
+    if (bytes.size() < kBufferSize) {
+      append(bytes);
+      return;
+    }
+    flush();
+    write_through(bytes);
+  }
 
   // Writes the buffered text out, or ends the run.
   void flush();
@@ -119,6 +130,7 @@ class OutputFile {
     append_in_pieces(text);
   }
   void append_in_pieces(std::string_view text);
+  void write_through(std::string_view bytes);
 
   FileSystem* fs_ = nullptr;
   int fd_ = -1;
