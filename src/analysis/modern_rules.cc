@@ -1,6 +1,6 @@
 #include "analysis/modern_rules.h"
 
-#include "records/line_walk.h"
+#include "analysis/unit_line_scan.h"
 
 namespace unitsplit {
 
@@ -14,8 +14,8 @@ bool says_something(const LineVerdict& verdict) {
 
 void ModernRules::take_unit_lines(std::string_view bytes, UnitLines& taken) {
   taken = UnitLines();
-  const char* const quiet_end = walk_whole_lines(bytes.data(), bytes.size(), [&](std::string_view line) {
-    if (take_quiet_line(line)) [[likely]] {
+  const char* const quiet_end = walk_unit_lines(bytes.data(), bytes.size(), [&](std::string_view line, bool may_hold) {
+    if (take_quiet_line(line, may_hold)) [[likely]] {
       taken.lines += 1;
       return true;
     }

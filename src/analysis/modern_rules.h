@@ -20,10 +20,11 @@ class ModernRules final : public SplitRules {
  public:
   explicit ModernRules(SourceForm form) : scanner_(form), form_(form) {}
 
-  // What take_line does with a line the scanner takes quietly.
-  bool take_quiet_line(std::string_view line) {
+  // What take_line does with a line the scanner takes quietly
+  // (ModernScanner::take_quiet_line).
+  bool take_quiet_line(std::string_view line, bool line_may_hold) {
     const std::string_view text = without_line_end(line);
-    if (!scanner_.take_quiet_line(text)) return false;
+    if (!scanner_.take_quiet_line(text, line_may_hold)) return false;
     conditionals_.take_line(text);
     return true;
   }

@@ -74,7 +74,7 @@ const LineVerdict& ModernScanner::take_line(std::string_view line) {
 
 // Fixed form only, where no "&" is pending and every line leaves no
 // statement text behind: what take_fixed_line would do, less its verdict.
-bool ModernScanner::take_quiet_line(std::string_view line) {
+bool ModernScanner::take_quiet_line(std::string_view line, bool line_may_hold) {
   if (form_ != SourceForm::Fixed || pending_start_) return false;
   if (line.empty()) return true;
   if (line[0] == '#') return false;
@@ -86,10 +86,11 @@ bool ModernScanner::take_quiet_line(std::string_view line) {
       line.size() > statement_start
           ? std::string_view(line.data() + statement_start, smaller(line.size() - statement_start, kStatementWidth))
           : std::string_view();
-  if (mark != ' ' && mark != '0') return decided_ && !may_hold_state_byte(statement);
+  const auto holds_state_byte = [&] { return line_may_hold && may_hold_state_byte(statement); };
+  if (mark != ' ' && mark != '0') return decided_ && !holds_state_byte();
   const std::size_t start = first_nonblank(statement);
   if (start == statement.size()) return true;
-  if (!nesting_.in_body() || may_hold_state_byte(statement)) return false;
+  if (!nesting_.in_body() || holds_state_byte()) return false;
   const bool listening = modules_.listening();
   if (!plain_by_first_letter(statement[start], listening) &&
       plain_body_statement(statement.substr(start), form_, listening) == kMayMatter)

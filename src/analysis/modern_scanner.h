@@ -28,7 +28,9 @@ class ModernScanner {
   // or in fixed form a unit body's statement or continuation that holds no
   // quote, "!", ";" or "&" and that plain_body_statement passes. True when
   // taken; false, with nothing changed, when take_line must take it.
-  bool take_quiet_line(std::string_view line);
+  // `line_may_hold` false says that no byte of the line may be a state byte
+  // (may_be_state_byte), which spares looking.
+  bool take_quiet_line(std::string_view line, bool line_may_hold = true);
 
   // A unit reported started has not ended: at the end of the input it ends
   // with the last line. One still waiting to be reported has no lines.

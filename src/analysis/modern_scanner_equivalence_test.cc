@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/byte_search.h"
 #include "analysis/modern_scanner.h"
 #include "testing/modern_scanner_reference.h"
 
@@ -44,7 +45,8 @@ class FactsSeen final : public ModuleFacts {
 };
 
 // How the scanner is given each line: to take_line alone, or first to
-// take_quiet_line, as the rules do with a unit's lines in bulk, and to
+// take_quiet_line, as the rules do with a unit's lines in bulk (told
+// whether the line holds a byte that may be a state byte), and to
 // take_line only when it is not taken quietly (a quiet line says nothing).
 enum class Taking { Plain, QuietFirst };
 
@@ -63,7 +65,9 @@ std::string first_difference(const Lines& lines, SourceForm form, bool listen = 
   std::string shown;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     shown += "  [" + std::to_string(i + 1) + "] \"" + lines[i] + "\"\n";
-    const bool quiet = taking == Taking::QuietFirst && fast.take_quiet_line(lines[i]);
+    bool may_hold = false;
+    for (const char c : lines[i]) may_hold |= may_be_state_byte(c);
+    const bool quiet = taking == Taking::QuietFirst && fast.take_quiet_line(lines[i], may_hold);
     const std::string got = (quiet ? "nothing" : describe(fast.take_line(lines[i]))) + fast_facts.take();
     const std::string want = describe(plain.take_line(lines[i])) + plain_facts.take();
     if (got != want) return shown + "scanner: " + got + "\nplain:   " + want;
