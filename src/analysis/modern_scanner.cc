@@ -53,6 +53,13 @@ bool fixed_comment_mark(char c) { return c == 'C' || c == 'c' || c == '*' || c =
   return true;
 }
 
+// Columns 7-72 of a fixed-form line whose statement field starts at
+// `start`: text right of them is no part of the source.
+std::string_view statement_field(std::string_view line, std::size_t start) {
+  if (line.size() <= start) return {};
+  return {line.data() + start, smaller(line.size() - start, kStatementWidth)};
+}
+
 }  // namespace
 
 const LineVerdict& ModernScanner::take_line(std::string_view line) {
@@ -74,23 +81,33 @@ const LineVerdict& ModernScanner::take_line(std::string_view line) {
 
 // Fixed form only, where no "&" is pending and every line leaves no
 // statement text behind: what take_fixed_line would do, less its verdict.
+// Most lines begin with six blanks and their statement: they are seen to
+// need no more of the label field in one look.
 bool ModernScanner::take_quiet_line(std::string_view line, bool line_may_hold) {
+  constexpr std::uint64_t kSixBytes = 0xFFFF'FFFF'FFFF;
+  constexpr std::uint64_t kSixBlanks = kEveryByteOne * ' ' & kSixBytes;
   if (form_ != SourceForm::Fixed || pending_start_) return false;
+  if (line.size() >= sizeof(std::uint64_t) && (load_word(line.data()) & kSixBytes) == kSixBlanks &&
+      !is_blank(line[kLabelWidth])) {
+    if (disabled_.skips(line)) return true;
+    return take_quiet_statement(statement_field(line, kLabelWidth), 0, line_may_hold);
+  }
   if (line.empty()) return true;
   if (line[0] == '#') return false;
   if (disabled_.skips(line) || fixed_comment_mark(line[0])) return true;
   std::size_t statement_start;
   char mark;
   if (!read_label_field(line, statement_start, mark)) return true;
-  const std::string_view statement =
-      line.size() > statement_start
-          ? std::string_view(line.data() + statement_start, smaller(line.size() - statement_start, kStatementWidth))
-          : std::string_view();
-  const auto holds_state_byte = [&] { return line_may_hold && may_hold_state_byte(statement); };
-  if (mark != ' ' && mark != '0') return decided_ && !holds_state_byte();
+  const std::string_view statement = statement_field(line, statement_start);
+  if (mark != ' ' && mark != '0') return decided_ && !(line_may_hold && may_hold_state_byte(statement));
   const std::size_t start = first_nonblank(statement);
   if (start == statement.size()) return true;
-  if (!nesting_.in_body() || holds_state_byte()) return false;
+  return take_quiet_statement(statement, start, line_may_hold);
+}
+
+// The initial line of a statement that begins at `start` of `statement`.
+bool ModernScanner::take_quiet_statement(std::string_view statement, std::size_t start, bool line_may_hold) {
+  if (!nesting_.in_body() || (line_may_hold && may_hold_state_byte(statement))) return false;
   const bool listening = modules_.listening();
   if (!plain_by_first_letter(statement[start], listening) &&
       plain_body_statement(statement.substr(start), form_, listening) == kMayMatter)
@@ -127,17 +144,12 @@ void ModernScanner::take_free_line(std::string_view line) {
   }
 }
 
-// Text right of the statement field, columns 7-72, is no part of the
-// source.
 void ModernScanner::take_fixed_line(std::string_view line) {
   if (line.empty() || fixed_comment_mark(line[0])) return;
   std::size_t statement_start;
   char mark;
   if (!read_label_field(line, statement_start, mark)) return;
-  const std::string_view statement =
-      line.size() > statement_start
-          ? std::string_view(line.data() + statement_start, smaller(line.size() - statement_start, kStatementWidth))
-          : std::string_view();
+  const std::string_view statement = statement_field(line, statement_start);
   const bool continuation = mark != ' ' && mark != '0';
   std::size_t start = 0;
   if (!continuation) {

@@ -40,6 +40,7 @@ class ModernScanner {
   void tell_modules(ModuleFacts* facts) { modules_.tell(facts); }
 
  private:
+  bool take_quiet_statement(std::string_view statement, std::size_t start, bool line_may_hold);
   void take_free_line(std::string_view line);
   void take_fixed_line(std::string_view line);
   void pass_plain_statement(std::string_view text, std::size_t& start);
