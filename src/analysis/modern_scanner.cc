@@ -99,24 +99,42 @@ bool ModernScanner::take_quiet_line(std::string_view line, bool line_may_hold) {
   char mark;
   if (!read_label_field(line, statement_start, mark)) return true;
   const std::string_view statement = statement_field(line, statement_start);
-  if (mark != ' ' && mark != '0') return decided_ && !(line_may_hold && may_hold_state_byte(statement));
+  if (mark != ' ' && mark != '0') return decided_ && skims_quietly(statement, 0, line_may_hold);
   const std::size_t start = first_nonblank(statement);
   if (start == statement.size()) return true;
   return take_quiet_statement(statement, start, line_may_hold);
 }
 
 // The initial line of a statement that begins at `start` of `statement`.
+// The letters plain_body_statement looks at hold no state byte, so the
+// statement's constants can be followed from its start.
 bool ModernScanner::take_quiet_statement(std::string_view statement, std::size_t start, bool line_may_hold) {
-  if (!nesting_.in_body() || (line_may_hold && may_hold_state_byte(statement))) return false;
+  if (!nesting_.in_body()) return false;
   const bool listening = modules_.listening();
   if (!plain_by_first_letter(statement[start], listening) &&
       plain_body_statement(statement.substr(start), form_, listening) == kMayMatter)
     return false;
+  const char quote = quote_;
+  quote_ = 0;
+  if (!skims_quietly(statement, start, line_may_hold)) {
+    quote_ = quote;
+    return false;
+  }
   // What end_statement and a decided statement leave.
   text_.clear();
   decided_ = true;
-  quote_ = 0;
   return true;
+}
+
+// A decided statement's text from `from` on, as scan() reads it: true when
+// no ";" in it starts another statement, the constants it opens and closes
+// followed; false, with nothing changed, when one does.
+bool ModernScanner::skims_quietly(std::string_view statement, std::size_t from, bool line_may_hold) {
+  if (!line_may_hold) return true;
+  const char quote = quote_;
+  if (skim(statement, from) == std::string_view::npos) return true;
+  quote_ = quote;
+  return false;
 }
 
 // Blank and comment lines may stand between a line ending in "&" and its

@@ -25,8 +25,9 @@ class ModernScanner {
 
   // The same as take_line for a line whose verdict its first bytes show to
   // say nothing, taken with less work: a comment, blank or disabled line,
-  // or in fixed form a unit body's statement or continuation that holds no
-  // quote, "!", ";" or "&" and that plain_body_statement passes. True when
+  // or in fixed form a continuation of a decided statement, or a unit
+  // body's statement that plain_body_statement passes, where no ";" starts
+  // another statement (constants and "!" comments are followed). True when
   // taken; false, with nothing changed, when take_line must take it.
   // `line_may_hold` false says that no byte of the line may be a state byte
   // (may_be_state_byte), which spares looking.
@@ -41,6 +42,7 @@ class ModernScanner {
 
  private:
   bool take_quiet_statement(std::string_view statement, std::size_t start, bool line_may_hold);
+  bool skims_quietly(std::string_view statement, std::size_t from, bool line_may_hold);
   void take_free_line(std::string_view line);
   void take_fixed_line(std::string_view line);
   void pass_plain_statement(std::string_view text, std::size_t& start);
