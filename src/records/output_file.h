@@ -107,7 +107,7 @@ class OutputFile {
   // block: one as large as the buffer goes straight to the file, after
   // what the buffer holds, since copying it first gains nothing.
   void write_span(std::string_view bytes) {
-    if (bytes.size() < kBufferSize) {
+    if (bytes.size() < size_) {
       append(bytes);
       return;
     }
