@@ -103,11 +103,12 @@ class OutputFile {
   // Bytes written unchanged, not counted as lines: the console's records, and
   // held lines that are records already.
   void write_bytes(std::string_view bytes) { append(bytes); }
-  // The same for a span of a unit's lines taken at once, often a whole read
-  // block: one as large as the buffer goes straight to the file, after
-  // what the buffer holds, since copying it first gains nothing.
+  // The same for a span of a unit's lines taken at once, often most of a
+  // read block: one of 64 KiB or more goes straight to the file, after what
+  // the buffer holds, since copying it first makes no write larger enough
+  // to gain anything.
   void write_span(std::string_view bytes) {
-    if (bytes.size() < size_) {
+    if (bytes.size() < kBufferSize) {
       append(bytes);
       return;
     }
