@@ -2,7 +2,12 @@
 // do, as a yardstick for the tool: read the source in large blocks, and for
 // every unit one exclusive create, ONE write of the unit's bytes and one close.
 //
-//   io_floor SOURCE
+//   io_floor [--rename] SOURCE
+//
+// With --rename it is the yardstick of a split again over an earlier one: each
+// unit is created under one temporary name, written and closed as above, then
+// renamed over the file of its name, so that it costs the floor and one rename
+// per unit.
 //
 // It knows only as much Fortran as the sources of make_source need: a unit ends
 // at a line of six blanks and END, perhaps followed by blanks, and lines after
@@ -35,11 +40,14 @@ bool is_end_line(const char* line, std::size_t length) {
   return true;
 }
 
+bool renaming = false;  // --rename
+
 void write_unit(const char* bytes, std::size_t size, long number) {
   char name[32];
   std::snprintf(name, sizeof name, "%08ld.FOR", number);
-  int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) fail("cannot create", name);
+  const char* created = renaming ? ".io_floor.tmp" : name;
+  int fd = ::open(created, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) fail("cannot create", created);
   while (size > 0) {  // one call; more only if the system takes part of it
     ssize_t n = ::write(fd, bytes, size);
     if (n < 0) fail("cannot write", name);
@@ -47,6 +55,7 @@ void write_unit(const char* bytes, std::size_t size, long number) {
     size -= static_cast<std::size_t>(n);
   }
   if (::close(fd) != 0) fail("cannot close", name);
+  if (renaming && ::rename(created, name) != 0) fail("cannot rename over", name);
 }
 
 // The unit being read stays whole in one buffer, so that it goes out in one
@@ -95,22 +104,24 @@ struct Splitter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: io_floor SOURCE\n");
+  renaming = argc == 3 && std::strcmp(argv[1], "--rename") == 0;
+  if (argc != 2 + (renaming ? 1 : 0)) {
+    std::fprintf(stderr, "usage: io_floor [--rename] SOURCE\n");
     return 2;
   }
-  int fd = ::open(argv[1], O_RDONLY | O_CLOEXEC);
-  if (fd < 0) fail("cannot open", argv[1]);
+  const char* source = argv[argc - 1];
+  int fd = ::open(source, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail("cannot open", source);
   Splitter split;
   split.buffer = static_cast<char*>(std::malloc(split.capacity));
   if (split.buffer == nullptr) fail("out of memory for", "the buffer");
   for (;;) {
     split.make_room();
     ssize_t n = ::read(fd, split.buffer + split.filled, split.capacity - split.filled);
-    if (n < 0) fail("cannot read", argv[1]);
+    if (n < 0) fail("cannot read", source);
     if (n == 0) break;
     split.filled += static_cast<std::size_t>(n);
-    split.take_lines(argv[1]);
+    split.take_lines(source);
   }
   ::close(fd);
   std::free(split.buffer);

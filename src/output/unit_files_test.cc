@@ -69,6 +69,23 @@ TEST_F(UnitFilesTest, TheCreationIsTheExistenceTest) {
   EXPECT_EQ(::faccessat(test.work.fd(), "NOWHERE", F_OK, 0), -1);  // the link was not followed
 }
 
+// --replace over an earlier split: the creation tells that the name is
+// taken, one look tells what has it, and the new file takes its place
+// without being synced first (only LIB.CMD must be on the disk before it
+// does).
+TEST_F(UnitFilesTest, AReplacementLooksOnceAndTakesThePlaceUnsynced) {
+  test.work.write_file("MAIN.FOR", "      END\n");
+  test.work.write_file("SOLVE.FOR", "old");
+  run.files.open_source("MAIN.FOR", LineRule::Cards);
+  units.replace_old_files();
+  CallsSince calls(test.fs);
+  EXPECT_EQ(opened("SOLVE"), "SOLVE.FOR");
+  units.close();
+  EXPECT_EQ(calls.lookups(), (std::vector<std::string>{"open SOLVE.FOR", "lstat SOLVE.FOR", "access SOLVE.FOR",
+                                                       "replace SOLVE.FOR", "commit SOLVE.FOR"}));
+  EXPECT_EQ(test.work.read_file("SOLVE.FOR"), "");
+}
+
 TEST_F(UnitFilesTest, NumbersFoundTakenAreNotTriedAgain) {
   test.work.write_file("SOLVE.FOR", "");
   test.work.write_file("SOLVE.001", "");

@@ -37,13 +37,13 @@ auto retry(Call call) -> decltype(call()) {
 
 // A name for the replacement while it has none of its own: hidden, and
 // different for each process and try.
-void hidden_name(char* out, std::size_t size, const char* name, int attempt) {
-  std::snprintf(out, size, ".%.24s.%ld.%d.tmp", name, static_cast<long>(::getpid()), attempt);
+void hidden_name(char* out, std::size_t size, const char* name, pid_t process, int attempt) {
+  std::snprintf(out, size, ".%.24s.%ld.%d.tmp", name, static_cast<long>(process), attempt);
 }
 
 }  // namespace
 
-RealFileSystem::RealFileSystem(int directory) : directory_(directory) {}
+RealFileSystem::RealFileSystem(int directory) : directory_(directory), process_(::getpid()) {}
 
 void RealFileSystem::mark_own(int fd, bool own) {
   if (fd >= 0 && fd < kKnownFiles) own_[static_cast<std::size_t>(fd)] = own;
@@ -154,7 +154,7 @@ int RealFileSystem::open_hidden(int directory, const char* name) {
   }
   if (slot == nullptr) return -EMFILE;
   for (int attempt = 0;; ++attempt) {
-    hidden_name(slot->name, sizeof slot->name, name, attempt);
+    hidden_name(slot->name, sizeof slot->name, name, process_, attempt);
     int fd = open(directory, slot->name, O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
     if (fd == -EEXIST && attempt < 100) continue;
     if (fd >= 0) {
@@ -179,7 +179,7 @@ int RealFileSystem::commit_replacement(int fd, int directory, const char* name) 
   std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
   char temporary[64];
   for (int attempt = 0;; ++attempt) {
-    hidden_name(temporary, sizeof temporary, name, attempt);
+    hidden_name(temporary, sizeof temporary, name, process_, attempt);
     int rc = retry([&] { return ::linkat(AT_FDCWD, self, dir, temporary, AT_SYMLINK_FOLLOW); });
     if (rc == -ENOENT) rc = retry([&] { return ::linkat(fd, "", dir, temporary, AT_EMPTY_PATH); });
     if (rc == -EEXIST && attempt < 100) continue;
@@ -202,7 +202,7 @@ int RealFileSystem::open_scratch(int directory) {
   // Without unnamed files: a hidden name, removed at once.
   char name[64];
   for (int attempt = 0;; ++attempt) {
-    hidden_name(name, sizeof name, "scratch", attempt);
+    hidden_name(name, sizeof name, "scratch", process_, attempt);
     int fd = open(directory, name, O_RDWR | O_CREAT | O_EXCL, 0600);
     if (fd == -EEXIST && attempt < 100) continue;
     if (fd >= 0) ::unlinkat(at(directory), name, 0);

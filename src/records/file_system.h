@@ -115,6 +115,7 @@ class RealFileSystem : public FileSystem {
   bool is_own(int fd) const { return fd >= 0 && fd < kKnownFiles && own_[static_cast<std::size_t>(fd)]; }
 
   int directory_;
+  pid_t process_;  // in the hidden names, asked once
   bool unnamed_files_ = true;
   Hidden hidden_[kMaxHidden];
   bool own_[kKnownFiles] = {};

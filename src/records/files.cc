@@ -68,7 +68,7 @@ std::optional<mode_t> Files::check_replaceable(const FileName& name) {
     rc = fs_.access(output_directory_, name.c_str(), W_OK);
     if (rc < 0) fail(Operation::Open, name.view(), -rc);
   }
-  if (is_source(name)) fail(Operation::Open, name.view(), "it is the source file");
+  if (is_source(name, st)) fail(Operation::Open, name.view(), "it is the source file");
   // What the rename at the end needs is known now: a run that would fail
   // there must not write every unit first.
   rc = fs_.is_mount_point(output_directory_, name.c_str());
@@ -115,7 +115,7 @@ bool Files::may_replace_unit(std::string_view field) {
   struct stat st {};
   if (fs_.stat(output_directory_, name.c_str(), &st, false) < 0 || S_ISDIR(st.st_mode)) return false;
   if (S_ISREG(st.st_mode) && fs_.access(output_directory_, name.c_str(), W_OK) < 0) return false;
-  return !is_source(name);
+  return !is_source(name, st);
 }
 
 void Files::replace_unit(OutputFile& file, std::string_view field) {
@@ -125,6 +125,7 @@ void Files::replace_unit(OutputFile& file, std::string_view field) {
   if (fd < 0) fail(Operation::Open, name.view(), -fd);
   file.attach(&fs_, fd, name, true);
   file.replace_only_when_whole();
+  file.take_place_unsynced();
   track(file);
 }
 
@@ -157,15 +158,17 @@ void Files::close(OutputFile& file) {
   }
 }
 
-// All its text written, then on the disk, then in its name's place in one
-// step: 0, or the errno of the step that failed, named by `step`.
+// All its text written, then on the disk where it must be, then in its
+// name's place in one step: 0, or the errno of the step that failed, named by `step`.
 int Files::put_in_place(OutputFile& file, Operation& step) {
   step = Operation::Write;
   if (int error = file.try_flush()) return error;
-  int rc = fs_.sync(file.fd());
-  if (rc < 0) return -rc;
+  if (file.syncs_before_taking_place()) {
+    const int rc = fs_.sync(file.fd());
+    if (rc < 0) return -rc;
+  }
   step = Operation::Close;
-  rc = fs_.commit_replacement(file.fd(), output_directory_, file.name().c_str());
+  const int rc = fs_.commit_replacement(file.fd(), output_directory_, file.name().c_str());
   return rc < 0 ? -rc : 0;
 }
 
@@ -278,13 +281,13 @@ bool Files::is_open_name(std::string_view name) const {
   return false;
 }
 
-// The name, links followed, is the source file itself.
-bool Files::is_source(const FileName& name) {
+// The name, links followed, is the source file itself. What it names was
+// looked at already: only a link needs another look, at what it leads to.
+bool Files::is_source(const FileName& name, const struct stat& here) {
   if (!source_.is_open()) return false;
-  struct stat a {
-  }, b{};
-  if (fs_.stat(output_directory_, name.c_str(), &a, true) < 0 || fs_.fstat(source_.fd(), &b) < 0) return false;
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  if (!S_ISLNK(here.st_mode)) return source_.is_this_file(here);
+  struct stat there {};
+  return fs_.stat(output_directory_, name.c_str(), &there, true) == 0 && source_.is_this_file(there);
 }
 
 }  // namespace unitsplit

@@ -72,7 +72,8 @@ class Files {
   // names. Never fails.
   bool may_replace_unit(std::string_view name);
   // Begins a unit file that replaces the file of its name when it is closed
-  // whole; after a failure the old file stays.
+  // whole; after a failure the old file stays. It is not synced first
+  // (OutputFile::take_place_unsynced).
   void replace_unit(OutputFile& file, std::string_view name);
   // The same for a file whose text only counts whole: it takes the place of
   // the old one only when it was marked whole (OutputFile::mark_whole) and
@@ -86,7 +87,8 @@ class Files {
   // that would leave the output directory is refused.
   bool create(OutputFile& file, std::string_view name);
   // Everything written is in the file, or the run ends. A replacement takes
-  // its name's place only whole (all written, and on the disk); when it
+  // its name's place only whole (all written, and on the disk unless it is
+  // a unit file); when it
   // cannot, or was not marked whole when it had to be, the old file is left
   // as it was. A created file that cannot be finished (its close fails) is
   // removed.
@@ -129,7 +131,7 @@ class Files {
   void note_left_alone(const FileName& name);
   void track(OutputFile& file);
   void untrack(OutputFile& file);
-  bool is_source(const FileName& name);
+  bool is_source(const FileName& name, const struct stat& here);
 
   FileSystem& fs_;
   SourceFile source_;

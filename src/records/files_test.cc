@@ -128,6 +128,35 @@ TEST_F(FilesTest, WhatReplaceRefuses) {
   EXPECT_EQ(console.work.read_file("MINE.CMD"), "protected");
 }
 
+// What a unit file may take the place of: never the source under any of its
+// names, a directory or a file the user protected; a link is replaced
+// itself, whatever it leads to.
+TEST_F(FilesTest, WhatAUnitFileMayReplace) {
+  const int dir = console.work.fd();
+  console.work.write_file("SRC.FOR", "source text");
+  console.work.write_file("OLD.FOR", "old");
+  console.work.write_file("MINE.FOR", "protected");
+  console.work.write_file("OTHER.TXT", "other");
+  ASSERT_EQ(::linkat(dir, "SRC.FOR", dir, "HARD.FOR", 0), 0);
+  ASSERT_EQ(::symlinkat("SRC.FOR", dir, "LINK.FOR"), 0);
+  ASSERT_EQ(::symlinkat("LINK.FOR", dir, "CHAIN.FOR"), 0);
+  ASSERT_EQ(::symlinkat("OTHER.TXT", dir, "ELSEWHERE.FOR"), 0);
+  ASSERT_EQ(::symlinkat("NOWHERE", dir, "DANGLING.FOR"), 0);
+  ASSERT_EQ(::mkdirat(dir, "DIR.FOR", 0755), 0);
+  ASSERT_EQ(::mkfifoat(dir, "FIFO.FOR", 0644), 0);
+  console.fs.fail(Call::Access, "MINE.FOR", EACCES);  // as a read-only file is for a user
+  files().open_source("SRC.FOR", LineRule::Cards);
+  struct Case {
+    const char* name;
+    bool replaced;
+  } cases[] = {
+      {"OLD.FOR", true},       {"ELSEWHERE.FOR", true}, {"DANGLING.FOR", true}, {"FIFO.FOR", true},
+      {"SRC.FOR", false},      {"HARD.FOR", false},     {"LINK.FOR", false},    {"CHAIN.FOR", false},
+      {"DIR.FOR", false},      {"MINE.FOR", false},     {"MISSING.FOR", false}, {"../OLD.FOR", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(files().may_replace_unit(c.name), c.replaced) << c.name;
+}
+
 TEST_F(FilesTest, CreateNeverTakesAnExistingName) {
   console.work.write_file("A.FOR", "mine");
   ASSERT_EQ(::symlinkat("TARGET", console.work.fd(), "B.FOR"), 0);

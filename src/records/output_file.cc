@@ -14,6 +14,7 @@ void OutputFile::attach(FileSystem* fs, int fd, const FileName& name, bool repla
   replacement_ = replacement;
   whole_only_ = false;
   whole_ = false;
+  synced_ = true;
   failed_ = false;
   open_line_ = false;
   used_ = 0;

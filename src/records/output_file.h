@@ -39,6 +39,12 @@ class OutputFile {
   void mark_whole() { whole_ = true; }
   bool is_whole_only() const { return whole_only_; }
   bool may_take_its_place() const { return replacement_ && (!whole_only_ || whole_); }
+  // A replacement reaches the disk before it takes its place, so that a
+  // crash of the machine cannot leave an empty file where the old one was:
+  // LIB.CMD. A unit file need not, as a newly created one never is; being
+  // whole or absent it owes to the run, not to the disk.
+  void take_place_unsynced() { synced_ = false; }
+  bool syncs_before_taking_place() const { return synced_; }
   // A write of it failed: some of its text may be missing.
   bool failed() const { return failed_; }
   int fd() const { return fd_; }
@@ -140,6 +146,7 @@ class OutputFile {
   bool replacement_ = false;
   bool whole_only_ = false;
   bool whole_ = false;
+  bool synced_ = true;
   bool failed_ = false;
   std::size_t used_ = 0;
   const std::size_t size_;

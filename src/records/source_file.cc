@@ -19,6 +19,8 @@ void SourceFile::open(std::string_view field, LineRule rule) {
   int rc = fs_.fstat(fd, &st);
   if (rc < 0) fail(Operation::Open, name_.view(), -rc);
   if (S_ISDIR(st.st_mode)) fail(Operation::Open, name_.view(), EISDIR);
+  dev_ = st.st_dev;
+  ino_ = st.st_ino;
   bytes_ = DescriptorSource(&fs_, fd);
   rule_ = rule;
   if (rule == LineRule::Cards)

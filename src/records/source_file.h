@@ -3,6 +3,8 @@
 // rules). Both readers take their bytes from one block input.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -84,6 +86,9 @@ class SourceFile {
 
   bool is_open() const { return fd_ >= 0; }
   int fd() const { return fd_; }
+  // Whether `st`, what a stat of some name told, is this open file: the
+  // same device and inode as when it was opened.
+  bool is_this_file(const struct stat& st) const { return is_open() && st.st_dev == dev_ && st.st_ino == ino_; }
   const FileName& name() const { return name_; }
 
  private:
@@ -102,6 +107,8 @@ class SourceFile {
 
   FileSystem& fs_;
   int fd_ = -1;
+  dev_t dev_ = 0;
+  ino_t ino_ = 0;
   FileName name_;
   LineRule rule_ = LineRule::Cards;
   DescriptorSource bytes_;
