@@ -150,9 +150,9 @@ TEST_F(FilesTest, WhatAUnitFileMayReplace) {
     const char* name;
     bool replaced;
   } cases[] = {
-      {"OLD.FOR", true},       {"ELSEWHERE.FOR", true}, {"DANGLING.FOR", true}, {"FIFO.FOR", true},
-      {"SRC.FOR", false},      {"HARD.FOR", false},     {"LINK.FOR", false},    {"CHAIN.FOR", false},
-      {"DIR.FOR", false},      {"MINE.FOR", false},     {"MISSING.FOR", false}, {"../OLD.FOR", false},
+      {"OLD.FOR", true},  {"ELSEWHERE.FOR", true}, {"DANGLING.FOR", true}, {"FIFO.FOR", true},
+      {"SRC.FOR", false}, {"HARD.FOR", false},     {"LINK.FOR", false},    {"CHAIN.FOR", false},
+      {"DIR.FOR", false}, {"MINE.FOR", false},     {"MISSING.FOR", false}, {"../OLD.FOR", false},
   };
   for (const Case& c : cases) EXPECT_EQ(files().may_replace_unit(c.name), c.replaced) << c.name;
 }
