@@ -165,6 +165,21 @@ int RealFileSystem::open_hidden(int directory, const char* name) {
   }
 }
 
+// The unnamed file's descriptor names it directly where the user may do so
+// (a privileged user); else its name under /proc does, at the cost of a
+// walk through /proc for every file: the first refusal makes that the road
+// from then on.
+int RealFileSystem::link_unnamed(int fd, int dir, const char* name) {
+  if (link_directly_) {
+    const int rc = retry([&] { return ::linkat(fd, "", dir, name, AT_EMPTY_PATH); });
+    if (rc != -ENOENT) return rc;
+    link_directly_ = false;
+  }
+  char self[32];
+  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+  return retry([&] { return ::linkat(AT_FDCWD, self, dir, name, AT_SYMLINK_FOLLOW); });
+}
+
 int RealFileSystem::commit_replacement(int fd, int directory, const char* name) {
   const int dir = at(directory);
   if (Hidden* h = hidden(fd)) {
@@ -175,13 +190,10 @@ int RealFileSystem::commit_replacement(int fd, int directory, const char* name) 
   }
   // An unnamed file gets a hidden name first, which the rename then moves
   // over the old name in one step.
-  char self[64];
-  std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
   char temporary[64];
   for (int attempt = 0;; ++attempt) {
     hidden_name(temporary, sizeof temporary, name, process_, attempt);
-    int rc = retry([&] { return ::linkat(AT_FDCWD, self, dir, temporary, AT_SYMLINK_FOLLOW); });
-    if (rc == -ENOENT) rc = retry([&] { return ::linkat(fd, "", dir, temporary, AT_EMPTY_PATH); });
+    const int rc = link_unnamed(fd, dir, temporary);
     if (rc == -EEXIST && attempt < 100) continue;
     if (rc < 0) return rc;
     break;

@@ -107,6 +107,8 @@ class RealFileSystem : public FileSystem {
 
   int at(int directory) const { return directory == kWorkingDirectory ? directory_ : directory; }
   int open_hidden(int directory, const char* name);
+  // Gives an unnamed file its first name, in `dir` (a descriptor): 0 or -errno.
+  int link_unnamed(int fd, int dir, const char* name);
   Hidden* hidden(int fd);
   // Files this run made itself are regular files, which never keep a read
   // or write waiting; every other descriptor may (a FIFO, a pipe, a terminal).
@@ -117,6 +119,7 @@ class RealFileSystem : public FileSystem {
   int directory_;
   pid_t process_;  // in the hidden names, asked once
   bool unnamed_files_ = true;
+  bool link_directly_ = true;  // until the system refuses it
   Hidden hidden_[kMaxHidden];
   bool own_[kKnownFiles] = {};
 };
