@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Times unitsplit, by its default rules and by --modern, against the least
-# system-call work the same split needs (io_floor), a general-purpose splitter
-# (csplit) and a plain copy (cat), on generated sources, and shows medians,
-# ranges, the ratios the speed and memory targets are stated in, and each
-# command's peak memory.
+# Times unitsplit, by its default rules, by --modern, with --makefile and with
+# --replace over an earlier split, against the least system-call work the same
+# split needs (io_floor, and io_floor --rename over an earlier split), a
+# general-purpose splitter (csplit) and a plain copy (cat), on generated
+# sources, and shows medians, ranges, the ratios the speed and memory targets
+# are stated in, and each command's peak memory.
 #
 # Usage: bench/compare.sh [--quick] [--rounds N] [BUILD_DIR]
 #   BUILD_DIR  a build with the bench targets (default: build)
@@ -24,7 +25,7 @@ while (($#)); do
   case $1 in
     --quick) quick=1 ;;
     --rounds) rounds=${2:?--rounds needs a number}; shift ;;
-    -h|--help) sed -n '2,17s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,18s/^# \{0,1\}//p' "$0"; exit 0 ;;
     *) build=$1 ;;
   esac
   shift
@@ -82,7 +83,7 @@ for name in "${names[@]}"; do describe "$name"; done
 # To add a command: name it in `commands`, give it a case in run_command, say
 # in runs_on where it does not run, set up its directory in prepare_run if it
 # needs more than an empty one, and add its ratio with `target` below.
-commands=(unitsplit modern dryrun floor csplit cat)
+commands=(unitsplit modern makefile replace dryrun floor refloor csplit cat)
 run_command() {  # command source
   local src=../../in/$2.FOR
   case $1 in
@@ -92,7 +93,16 @@ run_command() {  # command source
     # The same split by the modern rules: the same units, read as fixed form
     # for the .FOR name, written as NAME.FOR, then NAME.001.FOR and on.
     modern) /usr/bin/time -f %M -o "$work/rss" "$build/unitsplit" --modern "$src" > /dev/null ;;
+    # The makefile's entries are gathered while the units are written, and
+    # the makefile (units.mk) is written at the end.
+    makefile) /usr/bin/time -f %M -o "$work/rss" "$build/unitsplit" --makefile "$src" > /dev/null ;;
+    # Over the split a plain run left (prepare_run): every unit file takes
+    # the place of the old one of its name.
+    replace) /usr/bin/time -f %M -o "$work/rss" "$build/unitsplit" --replace "$src" > /dev/null ;;
     floor) /usr/bin/time -f %M -o "$work/rss" "$build/bench/io_floor" "$src" > /dev/null ;;
+    # The floor of a split over an earlier one: the floor's work and one
+    # rename per unit, over the files the floor left (prepare_run).
+    refloor) /usr/bin/time -f %M -o "$work/rss" "$build/bench/io_floor" --rename "$src" > /dev/null ;;
     # The CR before the LF is part of the line csplit matches: without \r? no
     # line of a CR LF source would match and nothing would be split.
     csplit) /usr/bin/time -f %M -o "$work/rss" csplit -s -z "$src" $'/^ *END *\r\\?$/+1' '{*}' ;;
@@ -102,22 +112,31 @@ run_command() {  # command source
 }
 
 # Whether the command runs on the source at all: the floor takes CR LF line
-# ends only, and the dry run is there for its memory on many units.
+# ends only, the dry run is there for its memory on many units, and the
+# options' costs are stated on the 40,000 units.
 runs_on() {  # command source
   case $1 in
     floor) [[ $2 != ONEUNITLF ]] ;;
     dryrun) [[ $2 == SMALL ]] ;;
+    makefile | replace | refloor) [[ $2 == UNITS40K ]] ;;
     *) return 0 ;;
   esac
 }
 
-# Makes the empty directory ready for a command that runs over something there
-# (none does yet), outside the timed part.
+# Makes the empty directory ready for a command that runs over something there,
+# outside the timed part: the split to be replaced, written out to the disk so
+# that none of its writing falls into the timed run.
 prepare_run() {  # command source directory
-  :
+  local src=../../in/$2.FOR
+  case $1 in
+    replace) (cd "$3" && "$build/unitsplit" "$src" > /dev/null) ;;
+    refloor) (cd "$3" && "$build/bench/io_floor" "$src" > /dev/null) ;;
+    *) return 0 ;;
+  esac
+  sync -f "$3"
 }
 
-files_in() { ls -U "$1" | grep -vx LIB.CMD | wc -l; }
+files_in() { find "$1" -mindepth 1 -maxdepth 1 ! -name LIB.CMD ! -name units.mk -printf . | wc -c; }
 
 # Times one command in a fresh directory; the first round also counts the files
 # it wrote, so that both modes of unitsplit and the floor are seen to make the
@@ -154,7 +173,8 @@ echo >&2
 count() { awk -v s="$1" -v c="$2" '$1 == s && $2 == c { print $3 }' "$work/counts"; }
 for name in "${names[@]}"; do
   [[ -n $(count "$name" floor) ]] || continue
-  for command in unitsplit modern; do
+  for command in unitsplit modern makefile replace refloor; do
+    runs_on "$command" "$name" || continue
     if [[ $(count "$name" "$command") != "$(count "$name" floor)" ]]; then
       echo "compare.sh: $name: $command wrote $(count "$name" "$command") unit files, the floor $(count "$name" floor)" >&2
       exit 1
@@ -180,7 +200,10 @@ for name in "${names[@]}"; do
     runs_on "$command" "$name" || continue
     read -r med lo hi kib <<< "$(stats "$name" "$command")"
     files=$(count "$name" "$command")
-    [[ $command == unitsplit || $command == modern ]] && files="$files + LIB.CMD"
+    case $command in
+      unitsplit | modern | replace) files="$files + LIB.CMD" ;;
+      makefile) files="$files + LIB.CMD, units.mk" ;;
+    esac
     printf '%-9s %-9s %7ss  %-17s %9d  %s\n' "$name" "$command" "$med" "$lo..$hi" "$kib" "$files"
   done
 done
@@ -213,6 +236,10 @@ target "--modern / default, ${names[0]}" "$(ratio "$(median UNITS40K modern)" "$
 target "--modern / default, ONEUNIT" "$(ratio "$(median ONEUNIT modern)" "$(median ONEUNIT unitsplit)")" '<=' 1.2
 target "--modern ONENAME / DISTINCT (999 units)" "$(ratio "$(median ONENAME modern)" "$(median DISTINCT modern)")" '<=' 1.5
 target "--modern peak memory, any source (MiB)" "$(mib "$(peak_of modern)")" '<=' 4
+target "--makefile / default, ${names[0]}" "$(ratio "$(median UNITS40K makefile)" "$(median UNITS40K unitsplit)")" '<=' 1.05
+target "--replace / floor --rename, ${names[0]}" "$(ratio "$(median UNITS40K replace)" "$(median UNITS40K refloor)")" '<=' 1.05
 echo "  also: unitsplit / floor, SMALL $(ratio "$(median SMALL unitsplit)" "$(median SMALL floor)")," \
   "ONEUNIT $(ratio "$(median ONEUNIT unitsplit)" "$(median ONEUNIT floor)");" \
   "csplit / unitsplit, SMALL $(ratio "$(median SMALL csplit)" "$(median SMALL unitsplit)")"
+echo "  also, ${names[0]}: --replace / default $(ratio "$(median UNITS40K replace)" "$(median UNITS40K unitsplit)")," \
+  "floor --rename / floor $(ratio "$(median UNITS40K refloor)" "$(median UNITS40K floor)")"
