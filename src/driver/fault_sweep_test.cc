@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "testing/run_command.h"
 #include "testing/test_console.h"
 
 namespace unitsplit {
@@ -82,10 +83,8 @@ Outcome run_once(const Source& source, const std::function<void(TestFileSystem&)
   source.setup(console.work);
   if (source.hidden_replacement) console.fs.real().refuse_unnamed_files();
   fault(console.fs);
-  std::vector<const char*> args = source.args;
-  args.insert(args.begin(), "unitsplit");
   Outcome outcome;
-  outcome.status = run_unitsplit(static_cast<int>(args.size()), args.data(), console.fs, console.descriptors);
+  outcome.status = run_with(console, source.args);
   outcome.console = console.output();
   outcome.errors = console.error_output();
   outcome.files = files_below(console.work);
@@ -173,9 +172,7 @@ void sweep(const Source& source) {
   source.setup(probe.work);
   Tree before = files_below(probe.work);
   if (source.hidden_replacement) probe.fs.real().refuse_unnamed_files();
-  std::vector<const char*> args = source.args;
-  args.insert(args.begin(), "unitsplit");
-  run_unitsplit(static_cast<int>(args.size()), args.data(), probe.fs, probe.descriptors);
+  run_with(probe, source.args);
   const std::vector<std::string> log = probe.fs.log();
   EXPECT_GT(log.size(), 20u);
   for (std::size_t call = 0; call < log.size(); ++call) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "testing/run_command.h"
 #include "testing/test_console.h"
 #include "testing/test_file_system.h"
 
@@ -20,11 +21,6 @@ const std::string kSource =
     "      END\n"
     "      SUBROUTINE S(X)\n"
     "      END\n";
-
-int run_with(TestConsole& console, std::vector<const char*> args) {
-  args.insert(args.begin(), "unitsplit");
-  return run_unitsplit(static_cast<int>(args.size()), args.data(), console.fs, console.descriptors);
-}
 
 bool lists(const std::string& makefile, const std::string& object) {
   return makefile.find("\nobjects $(LIBRARY): " + object + "\n") != std::string::npos ||

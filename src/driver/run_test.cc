@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/start_run.h"
+#include "testing/run_command.h"
 #include "testing/test_console.h"
 #include "testing/test_file_system.h"
 
@@ -23,11 +24,6 @@ const std::string kSource =
     "      END\n"
     "      SUBROUTINE S(X)\n"
     "      END\n";
-
-int run_with(TestConsole& console, std::vector<const char*> args) {
-  args.insert(args.begin(), "unitsplit");
-  return run_unitsplit(static_cast<int>(args.size()), args.data(), console.fs, console.descriptors);
-}
 
 TEST(Run, SplitsASourceGivenOnTheCommandLine) {
   TestConsole console;
