@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <future>
 #include <thread>
 
@@ -56,6 +57,7 @@ class PipeFedRun {
   }
 
   bool connected() const { return fd_ >= 0; }
+  int pid() const { return pid_; }
   void feed(const std::string& bytes) {
     ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
@@ -197,6 +199,25 @@ TEST(Signals, EndTheRunWithEverythingWrittenThenTheSignal) {
                                   {"PIPE.FOR", "<other>"},
                                   {"LIB.CMD", lib_cmd("PIPE.LIB", {"Z.OBJ"}, false)}}));
   }
+}
+
+// Started with SIGHUP ignored (nohup, a background job), the run leaves it
+// ignored: a hangup neither ends it nor costs it a unit.
+TEST(Signals, OneIgnoredAtTheStartDoesNotEndTheRun) {
+  Sandbox box;
+  std::signal(SIGHUP, SIG_IGN);  // inherited by the run; this process is never sent it
+  PipeFedRun run(box, "PIPE.FOR");
+  std::signal(SIGHUP, SIG_DFL);
+  ASSERT_TRUE(run.connected());
+  run.feed(kUnitA);
+  run.drain();
+  EXPECT_EQ(::kill(run.pid(), SIGHUP), 0);
+  run.feed(dos({"      END"}));
+  RunResult r = run.finish();
+  EXPECT_EQ(r.term_signal, 0);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(read_file(box.path("A.FOR")), kUnitA + dos({"      END"}));
 }
 
 TEST(Signals, AtThePromptTheRunEndsAsWell) {

@@ -23,11 +23,11 @@ extern "C" void note_signal(int signal) {
 
 constexpr int kWatched[] = {SIGINT, SIGTERM, SIGHUP};
 
-sigset_t watched_set() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (int signal : kWatched) sigaddset(&set, signal);
-  return set;
+// A signal ignored when the run starts (nohup, a shell's background job)
+// stays ignored: whoever started the run asked that it not end by it.
+bool ignored_at_start(int signal) {
+  struct sigaction now {};
+  return ::sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
 }
 
 }  // namespace
@@ -37,9 +37,14 @@ void watch_termination_signals() {
   action.sa_handler = note_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: the wait returns EINTR
-  const sigset_t watched = watched_set();
+  sigset_t watched;
+  sigemptyset(&watched);
+  for (int signal : kWatched) {
+    if (ignored_at_start(signal)) continue;
+    sigaddset(&watched, signal);
+    ::sigaction(signal, &action, nullptr);
+  }
   ::sigprocmask(SIG_BLOCK, &watched, &g_wait_mask);
-  for (int signal : kWatched) ::sigaction(signal, &action, nullptr);
   g_watching = true;
 }
 

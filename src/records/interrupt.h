@@ -11,7 +11,8 @@
 namespace unitsplit {
 
 // Installs the handler, without restarting interrupted calls, and holds the
-// signals back outside the waits.
+// signals back outside the waits. A signal ignored at the start (as under
+// nohup) is left ignored.
 void watch_termination_signals();
 
 // Waits until `fd` is ready for `events` (POLLIN, POLLOUT): 0 then, or

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -39,6 +40,25 @@ TEST(Signals, OneThatComesJustBeforeAReadEndsItAtOnce) {
         const bool at_once = std::chrono::steady_clock::now() - start < 500ms;
         late.join();
         std::_Exit(n == -EINTR && at_once && pending_signal() == SIGTERM ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+// Under nohup SIGHUP is ignored when the run starts: a hangup then must not
+// end it, while SIGTERM still does.
+TEST(Signals, OneIgnoredAtTheStartStaysIgnored) {
+  EXPECT_EXIT(
+      {
+        std::signal(SIGHUP, SIG_IGN);
+        watch_termination_signals();
+        ::raise(SIGHUP);
+        take_held_signal();
+        struct sigaction now {};
+        ::sigaction(SIGHUP, nullptr, &now);
+        const bool hup_ignored = pending_signal() == 0 && now.sa_handler == SIG_IGN;
+        ::raise(SIGTERM);
+        take_held_signal();
+        std::_Exit(hup_ignored && pending_signal() == SIGTERM ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
 }
