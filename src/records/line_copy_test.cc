@@ -23,7 +23,19 @@ struct Scan {
   LineScan scan;
 };
 
+struct Copier {
+  const char* name;
+  RecordCopier copy;
+};
+
 // The forms this CPU runs; the bytewise one always.
+std::vector<Copier> copiers() {
+  std::vector<Copier> result{{"bytewise", copy_bytewise}};
+  if (RecordCopier c = sse2_copier()) result.push_back({"sse2", c});
+  if (RecordCopier c = avx2_copier()) result.push_back({"avx2", c});
+  return result;
+}
+
 std::vector<Scan> scans() {
   std::vector<Scan> result{{"bytewise", scan_bytewise}};
   if (LineScan s = sse2_scan()) result.push_back({"sse2", s});
@@ -45,16 +57,16 @@ TEST(LineScan, EveryFormGivesTheMasksOfTheBytewiseOne) {
   for (const Scan& scan : scans()) {
     for (const StopLook look : {StopLook{'e', '\t', 7}, StopLook{'s', '#', 2}, StopLook{'a', ' ', kScanBack}}) {
       for (std::size_t offset : {kScanBack, kScanBack + 1, std::size_t{31}, std::size_t{33}}) {  // unaligned too
-        constexpr std::size_t kChunks = 1024;
+        constexpr std::size_t kChunks = 1000;
+        const char* const from = bytes.data() + offset;
         std::vector<LineMasks> expected(kChunks), got(kChunks);
-        const std::size_t lfs = scan_bytewise(bytes.data() + offset, kChunks, look, expected.data());
-        ASSERT_EQ(scan.scan(bytes.data() + offset, kChunks, look, got.data()), lfs) << scan.name;
-        ASSERT_EQ(lfs, static_cast<std::size_t>(
-                           std::count(bytes.data() + offset, bytes.data() + offset + kChunks * kScanChunk, '\n')));
+        const std::size_t lfs = scan_bytewise(from, kChunks, look, expected.data());
+        ASSERT_EQ(scan.scan(from, kChunks, look, got.data()), lfs) << scan.name;
+        ASSERT_EQ(lfs, static_cast<std::size_t>(std::count(from, from + kChunks * kScanChunk, '\n')));
         for (std::size_t c = 0; c < kChunks; ++c) {
           ASSERT_EQ(got[c].lf, expected[c].lf) << scan.name << " chunk " << c;
-          ASSERT_EQ(got[c].mark, expected[c].mark) << scan.name << " chunk " << c;
-          ASSERT_EQ(got[c].other, expected[c].other) << scan.name << " chunk " << c;
+          ASSERT_EQ(got[c].todo, expected[c].todo) << scan.name << " chunk " << c;
+          ASSERT_EQ(got[c].kept, expected[c].kept) << scan.name << " chunk " << c;
         }
       }
     }
@@ -153,7 +165,7 @@ struct Copied {
 // Through a block of 4 KiB, one window of the pass, and through one of
 // several windows and a part.
 template <std::size_t BlockSize>
-Copied copy_through(const std::string& source, unsigned seed, LineScan scan, bool bulk) {
+Copied copy_through(const std::string& source, unsigned seed, RecordCopier copier) {
   TempDirectory directory;
   RealFileSystem fs(directory.fd());
   OwnedOutputFile<> out;
@@ -163,7 +175,7 @@ Copied copy_through(const std::string& source, unsigned seed, LineScan scan, boo
   reader.attach(&input);
   Copied copied;
   for (;;) {
-    if (bulk) copied.lines += reader.copy_records(out, is_stop, kLook, scan);
+    if (copier != nullptr) copied.lines += reader.copy_records(out, is_stop, kLook, copier);
     RecordInPlace record;
     if (reader.read_in_place(record)) {
       write_record(out, record.text);
@@ -185,12 +197,12 @@ TEST(LineCopy, EveryFormWritesWhatTheReaderReadsLineByLine) {
   std::mt19937 random(5);
   for (unsigned seed = 0; seed < 6; ++seed) {
     const std::string source = random_source(random, 20000);
-    const Copied expected = copy_through<4096>(source, seed, scan_bytewise, false);
-    for (const Scan& scan : scans()) {
-      for (const Copied& got : {copy_through<4096>(source, seed, scan.scan, true),
-                                copy_through<3 * 4096 + 1000>(source, seed, scan.scan, true)}) {
-        EXPECT_EQ(got.bytes, expected.bytes) << scan.name << " seed " << seed;
-        EXPECT_EQ(got.lines, expected.lines) << scan.name << " seed " << seed;
+    const Copied expected = copy_through<4096>(source, seed, nullptr);
+    for (const Copier& copier : copiers()) {
+      for (const Copied& got : {copy_through<4096>(source, seed, copier.copy),
+                                copy_through<3 * 4096 + 1000>(source, seed, copier.copy)}) {
+        EXPECT_EQ(got.bytes, expected.bytes) << copier.name << " seed " << seed;
+        EXPECT_EQ(got.lines, expected.lines) << copier.name << " seed " << seed;
       }
     }
   }

@@ -1,9 +1,9 @@
 // The one vector pass over a source's bytes that the copy of a unit's lines
-// rests on: for each 64 bytes, a mask of their LFs and one of the bytes
-// that ask for a look, so that a line needing nothing of its own is passed
-// over without a look at its bytes. Three forms give the same masks: 32
-// bytes a step where the CPU has AVX2 (looked at when the program runs), 16
-// where it has SSE2, and one byte a step everywhere else.
+// rests on: for each 64 bytes, a mask of their LFs and one of the bytes at
+// which the copy has something to do, so that a line needing nothing of its
+// own is passed over without a look at its bytes. Three forms give the same
+// masks: 32 bytes a step where the CPU has AVX2 (looked at when the program
+// runs), 16 where it has SSE2, and one byte a step everywhere else.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +17,8 @@ constexpr std::size_t kScanBack = 8;
 
 // What a stop test looks at first, so that a pass over many lines asks it
 // of few: it takes no line unless `letter` (a lower-case ASCII letter, in
-// either case) stands in column `column`, or `other` in a column before it.
+// either case) stands in column `column`, or `other` (no LF) in a column
+// before it.
 struct StopLook {
   char letter;
   char other;
@@ -27,10 +28,14 @@ struct StopLook {
 struct LineMasks {
   std::uint64_t lf;  // bit i: byte i of the chunk is LF
   // Bit i: byte i is an LF that ends a line needing a change (no CR before
-  // it, or a blank before its CR), or follows a CR and is no LF, or is
-  // StopLook::letter (either case) with an LF `column` bytes before it.
-  std::uint64_t mark;
-  std::uint64_t other;  // bit i: byte i is StopLook::other
+  // it, or a blank before its CR); or follows a CR and is no LF; or is
+  // StopLook::letter (either case) with an LF `column` bytes before it; or
+  // is StopLook::other, wherever it stands (in a source nearly always
+  // before the column: a line marked needlessly is only looked at).
+  std::uint64_t todo;
+  // Bit i: byte i is neither blank nor CR, so that a line's text without
+  // its trailing blanks ends after the last such byte before its LF.
+  std::uint64_t kept;
 };
 
 // Fills masks[0, chunks) from bytes[0, 64 * chunks), reading from

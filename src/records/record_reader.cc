@@ -106,6 +106,16 @@ bool RecordReader::read_in_place(RecordInPlace& record) {
   return true;
 }
 
+std::size_t RecordReader::copy_records(OutputFile& out, StopTest stop, StopLook look, RecordCopier copier) {
+  scanning_ = false;  // the in-place walk starts over where this stops
+  // Held bytes belong to the next record: read() takes it.
+  if (pending_count_ != 0) return 0;
+  const CopyRequest request{input_.next(), input_.next() + input_.left(), &out, stop, look};
+  const CopyResult copied = copier(request);
+  input_.take(static_cast<std::size_t>(copied.next - request.begin));
+  return copied.records;
+}
+
 ReadResult RecordReader::read(char* field, std::size_t width) {
   // Padding held back at the end is at most 128 bytes, so a reader that drops
   // it fills fields of at most 128; the console's typed lines may be longer.

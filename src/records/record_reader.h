@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,7 +14,6 @@
 #include "records/byte_source.h"
 #include "records/field.h"
 #include "records/line_ends.h"
-#include "records/line_scan.h"
 #include "records/output_file.h"
 #include "records/record_copy.h"
 
@@ -75,11 +73,11 @@ class RecordReader {
   // the records that `look` lets it take. Stops before the first record
   // that would lose text, that `stop` takes, or that does not end in the
   // block: read_in_place and read() take it then. Answers how many records
-  // went. Runs of records that end in CR LF and have no trailing blanks are
-  // their own unit lines and are copied in one move. Meant for the source
-  // rules, where it takes records exactly as read_in_place.
-  template <class Stop>
-  std::size_t copy_records(OutputFile& out, Stop stop, StopLook look, LineScan scan = best_scan());
+  // went. The bytes go to the file's buffer 64 at a time as they stand, and
+  // a record that changes (an LF without CR, trailing blanks) is mended
+  // where it ends. Meant for the source rules, where it takes records
+  // exactly as read_in_place.
+  std::size_t copy_records(OutputFile& out, StopTest stop, StopLook look, RecordCopier copier = best_copier());
 
   int error() const { return input_.error(); }
   // Whether the record just read had text that its field could not take:
@@ -111,37 +109,6 @@ class RecordReader {
   std::array<char, kMaxWidth> pending_{};
   std::uint64_t pending_count_ = 0;
 };
-
-template <class Stop>
-std::size_t RecordReader::copy_records(OutputFile& out, Stop stop, StopLook look, LineScan scan) {
-  constexpr std::size_t kWindowChunks = 64;  // 4 KiB scanned ahead, in the L1 cache while its lines go
-  static_assert(RecordCopy<Stop>::kMaxText == kMaxWidth);
-  scanning_ = false;  // the in-place walk starts over where this stops
-  const char* const begin = input_.next();
-  const char* const end = begin + input_.left();
-  RecordCopy<Stop> copy(begin, out, stop, look);
-  bool going = pending_count_ == 0;  // held bytes belong to the next record: read() takes it
-  LineMasks masks[kWindowChunks];
-  for (const char* base = begin; going && end - base >= static_cast<std::ptrdiff_t>(kScanChunk);) {
-    const std::size_t chunks = std::min(kWindowChunks, static_cast<std::size_t>(end - base) / kScanChunk);
-    std::size_t lfs = 0;
-    if (base == begin) {
-      // The pass reads bytes before the first it scans, which may lie
-      // before the block: the first chunk is scanned from a copy after LFs,
-      // as the record before ended.
-      char head[kScanBack + kScanChunk];
-      std::memset(head, kLf, kScanBack);
-      std::memcpy(head + kScanBack, base, kScanChunk);
-      lfs = scan(head + kScanBack, 1, look, masks) + scan(base + kScanChunk, chunks - 1, look, masks + 1);
-    } else {
-      lfs = scan(base, chunks, look, masks);
-    }
-    going = copy.take_window(base, masks, chunks, lfs);
-    base += chunks * kScanChunk;
-  }
-  input_.take(static_cast<std::size_t>(copy.finish() - begin));
-  return copy.count();
-}
 
 template <std::size_t BlockSize>
 struct ReaderInput {

@@ -56,8 +56,7 @@ class SourceFile {
   // of `look`, takes one, which is left for read_line, as is any line that
   // loses text or does not lie whole in the block. Answers how many went;
   // none with the whole-line rule.
-  template <class Stop>
-  std::size_t copy_lines(OutputFile& out, Stop stop, StopLook look) {
+  std::size_t copy_lines(OutputFile& out, StopTest stop, StopLook look) {
     if (rule_ != LineRule::Cards) return 0;
     const std::size_t copied = cards_.copy_records(out, stop, look);
     lines_read_ += static_cast<std::int64_t>(copied);
