@@ -162,13 +162,14 @@ struct Copied {
   std::size_t lines = 0;
 };
 
-// Through a block of 4 KiB, one window of the pass, and through one of
-// several windows and a part.
-template <std::size_t BlockSize>
+// Through a block of 4 KiB, one window of the copy, and through one of
+// several windows and a part; into a file buffer of 64 KiB, and of 4 KiB,
+// which fills every few windows.
+template <std::size_t BlockSize, std::size_t BufferSize = OutputFile::kBufferSize>
 Copied copy_through(const std::string& source, unsigned seed, RecordCopier copier) {
   TempDirectory directory;
   RealFileSystem fs(directory.fd());
-  OwnedOutputFile<> out;
+  OwnedOutputFile<BufferSize> out;
   out.attach(&fs, fs.open("UNIT.FOR", O_WRONLY | O_CREAT | O_EXCL, 0644), FileName("UNIT.FOR"), false);
   PieceInput input(source, seed);
   BlockRecordReader<BlockSize> reader(kSourceRules);
@@ -200,7 +201,8 @@ TEST(LineCopy, EveryFormWritesWhatTheReaderReadsLineByLine) {
     const Copied expected = copy_through<4096>(source, seed, nullptr);
     for (const Copier& copier : copiers()) {
       for (const Copied& got : {copy_through<4096>(source, seed, copier.copy),
-                                copy_through<3 * 4096 + 1000>(source, seed, copier.copy)}) {
+                                copy_through<3 * 4096 + 1000>(source, seed, copier.copy),
+                                copy_through<3 * 4096 + 1000, 4096>(source, seed, copier.copy)}) {
         EXPECT_EQ(got.bytes, expected.bytes) << copier.name << " seed " << seed;
         EXPECT_EQ(got.lines, expected.lines) << copier.name << " seed " << seed;
       }

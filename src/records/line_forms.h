@@ -1,12 +1,13 @@
 // The three forms of the vector pass (line_scan.h), for the code that runs
 // it: each gives the masks of a chunk of 64 bytes, lf() and todo() by
 // comparing the chunk with the same bytes loaded one, two and `column`
-// bytes earlier, kept() from the chunk alone. A form's code may only be
+// bytes earlier, kept() from the chunk alone; and move() copies a chunk. A form's code may only be
 // called from code compiled for its instructions (Avx2Form from a function
 // of target "avx2").
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "records/line_scan.h"
 
@@ -40,6 +41,7 @@ struct BytewiseForm {
     }
     return bits;
   }
+  static void move(char* to, const char* bytes) { std::memcpy(to, bytes, kScanChunk); }
   static std::uint64_t kept(const char* bytes) {
     std::uint64_t bits = 0;
     for (unsigned i = 0; i < kScanChunk; ++i)
@@ -79,6 +81,9 @@ struct Sse2Form {
       todo |= bits(_mm_or_si128(_mm_andnot_si128(unchanged_end, lf), marks), i);
     }
     return todo;
+  }
+  __attribute__((target("sse2"))) static void move(char* to, const char* bytes) {
+    for (unsigned i = 0; i < kScanChunk; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), load(bytes + i));
   }
   __attribute__((target("sse2"))) static std::uint64_t kept(const char* bytes) {
     std::uint64_t dropped = 0;
@@ -122,6 +127,10 @@ struct Avx2Form {
   __attribute__((target("avx2"))) static __m256i dropped32(const char* at) {
     const __m256i v = load(at);
     return _mm256_or_si256(same(v, ' '), same(v, '\r'));
+  }
+  __attribute__((target("avx2"))) static void move(char* to, const char* bytes) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), load(bytes));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), load(bytes + 32));
   }
   __attribute__((target("avx2"))) static std::uint64_t kept(const char* bytes) {
     return ~bits(dropped32(bytes), dropped32(bytes + 32));

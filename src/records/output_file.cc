@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "records/failure.h"
 
@@ -75,6 +76,12 @@ int OutputFile::try_flush() {
   }
   used_ = 0;
   return 0;
+}
+
+void OutputFile::flush_full(std::size_t over) {
+  used_ = size_;
+  flush();
+  std::memmove(buffer_, buffer_ + size_, over);
 }
 
 void OutputFile::flush() {

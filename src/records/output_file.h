@@ -17,9 +17,13 @@ class OutputFile {
  public:
   // What a file's buffer holds unless its owner says otherwise.
   static constexpr std::size_t kBufferSize = 64 * 1024;
+  // What an owned buffer has past its end, for a writer that fills it in
+  // place and runs on past it.
+  static constexpr std::size_t kSpare = 8 * 1024 + 512;
 
-  // Buffers its text in buffer[0, size), which outlives it.
-  OutputFile(char* buffer, std::size_t size) : size_(size), buffer_(buffer) {}
+  // Buffers its text in buffer[0, size), which outlives it and has `spare`
+  // bytes more that only such a writer uses.
+  OutputFile(char* buffer, std::size_t size, std::size_t spare = 0) : size_(size), spare_(spare), buffer_(buffer) {}
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
@@ -102,6 +106,8 @@ class OutputFile {
   // there, all whole lines.
   char* cursor() { return buffer_ + used_; }
   char* limit() { return buffer_ + size_; }
+  char* spare_end() { return buffer_ + size_ + spare_; }
+  // `end` is at most limit().
   void advance_to(char* end) {
     used_ = static_cast<std::size_t>(end - buffer_);
     open_line_ = false;
@@ -121,6 +127,12 @@ class OutputFile {
     flush();
     write_through(bytes);
   }
+
+  // For such a writer that has filled the buffer whole and `over` bytes
+  // past it: writes the buffer out (a write of its full size, which the
+  // system takes best) and moves those bytes to its start, where the
+  // writer goes on; or ends the run.
+  void flush_full(std::size_t over);
 
   // Writes the buffered text out, or ends the run.
   void flush();
@@ -150,20 +162,22 @@ class OutputFile {
   bool failed_ = false;
   std::size_t used_ = 0;
   const std::size_t size_;
+  const std::size_t spare_;
   char* const buffer_;
 };
 
 template <std::size_t Size>
 struct OutputStorage {
-  std::array<char, Size> bytes;
+  std::array<char, Size + OutputFile::kSpare> bytes;
 };
 
-// A file with its buffer inside it, of 64 KiB unless said otherwise. The
-// buffer is a base, so that it exists before the file that points into it.
+// A file with its buffer inside it, of 64 KiB unless said otherwise, and
+// the spare past it. The buffer is a base, so that it exists before the
+// file that points into it.
 template <std::size_t Size = OutputFile::kBufferSize>
 class OwnedOutputFile : private OutputStorage<Size>, public OutputFile {
  public:
-  OwnedOutputFile() : OutputFile(this->bytes.data(), Size) {}
+  OwnedOutputFile() : OutputFile(this->bytes.data(), Size, OutputFile::kSpare) {}
 };
 
 }  // namespace unitsplit

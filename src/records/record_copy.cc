@@ -27,17 +27,18 @@ class Copy {
         out_(*request.out),
         stop_(request.stop),
         to_(out_.cursor()),
-        limit_(out_.limit()) {}
+        limit_(out_.limit()),
+        spare_end_(out_.spare_end()) {}
 
   // How many of the `chunks` chunks at `base`, where the copy has got to,
-  // the file's buffer takes now (writing it out first when it is nearly
-  // full): 0 when the copy ends here, before the record going on, which
-  // is too long to be copied wherever it ends.
+  // the file's buffer and its spare take now (the buffer written out first
+  // when the records taken fill it): 0 when the copy ends here, before the
+  // record going on, which is too long to be copied wherever it ends.
   std::size_t fit(const char* base, std::size_t chunks) {
     if (static_cast<std::size_t>(base - line_) > kLongLine) return 0;
-    if (room(base) < kSlack + chunks * kChunkRoom) flush_before_line(base);
-    const std::size_t left = room(base);
-    return left < kSlack + kChunkRoom ? 0 : std::min(chunks, (left - kSlack) / kChunkRoom);
+    if (to_ + (line_ - from_) >= limit_) flush_full(base);
+    const auto room = static_cast<std::size_t>(spare_end_ - (to_ + (base - from_)));
+    return room < kSlack + kChunkRoom ? 0 : std::min(chunks, (room - kSlack) / kChunkRoom);
   }
 
   // The records that end in the chunk at `chunk`, whose masks are `lf` and
@@ -45,7 +46,7 @@ class Copy {
   // record left to the reader, which stays untaken.
   template <class Form>
   bool take_chunk(const char* chunk, std::uint64_t lf, std::uint64_t todo) {
-    std::memcpy(to_ + (chunk - from_), chunk, kScanChunk);
+    Form::move(to_ + (chunk - from_), chunk);
     if (asked_) todo |= lf & (0 - lf);  // the LF of a record asked about in a chunk before
     if (todo != 0) {
       const std::uint64_t kept = Form::kept(chunk);
@@ -57,7 +58,7 @@ class Copy {
             if (!take_asked(chunk, lf, at)) return stop_at(lf, at);
             asked_ = false;
           }
-          change(chunk, kept, at);
+          change<Form>(chunk, kept, at);
         } else if (byte != begin_ && byte[-1] == kCr) [[unlikely]] {
           line_ = line_start(chunk, lf, at);  // a CR not before LF: text is lost after it
           return stop_at(lf, at);
@@ -83,6 +84,7 @@ class Copy {
   // Counts the bytes in the file's buffer up to the first record not
   // taken.
   CopyResult finish() {
+    if (to_ + (line_ - from_) > limit_) flush_full(line_);
     out_.advance_to(to_ + (line_ - from_));
     return {line_, count_};
   }
@@ -101,8 +103,6 @@ class Copy {
     return chunk + kScanChunk - static_cast<std::size_t>(std::countl_zero(bits));
   }
 
-  std::size_t room(const char* base) const { return static_cast<std::size_t>(limit_ - (to_ + (base - from_))); }
-
   // The start of the record that holds bit `at` of the chunk at `chunk`.
   const char* line_start(const char* chunk, std::uint64_t lf, unsigned at) const {
     const std::uint64_t before = lf & below(at);
@@ -115,21 +115,20 @@ class Copy {
     return false;
   }
 
-  // Writes out the buffer up to the record going on, whose bytes so far
-  // then start it again; none of them has been changed.
-  [[gnu::noinline]] void flush_before_line(const char* base) {
-    out_.advance_to(to_ + (line_ - from_));
-    out_.flush();
-    to_ = out_.cursor();
-    limit_ = out_.limit();
+  // The records taken fill the buffer: it is written out whole, and what
+  // lies past it, up to where the bytes from `base` on go, starts it again.
+  [[gnu::noinline]] void flush_full(const char* base) {
+    char* const line_at = to_ + (line_ - from_);
+    out_.flush_full(static_cast<std::size_t>(to_ + (base - from_) - limit_));
+    to_ = out_.cursor() + (line_at - limit_);
     from_ = line_;
-    std::memcpy(to_, line_, static_cast<std::size_t>(base - line_));
   }
 
   // The record that ends at the LF at bit `at` of the chunk at `chunk`, as
   // its unit line: its text ends after the last byte of `kept` before its
   // LF (or before the chunk), then CR LF; the bytes after it follow. A
   // record that needs no change comes out as it was.
+  template <class Form>
   void change(const char* chunk, std::uint64_t kept, unsigned at) {
     kept &= below(at);
     const char* const text_end = kept != 0 ? after_last(chunk, kept) : kept_before(chunk);
@@ -137,7 +136,7 @@ class Copy {
     std::memcpy(end, "\r\n", 2);
     to_ = end + 2;
     from_ = chunk + at + 1;
-    std::memcpy(to_, from_, kScanChunk);
+    Form::move(to_, from_);
   }
 
   // After the last byte neither blank nor CR before `at`: the LF that ends
@@ -170,7 +169,8 @@ class Copy {
   OutputFile& out_;
   StopTest stop_;
   char* to_;
-  char* limit_;
+  char* const limit_;
+  char* const spare_end_;
   std::size_t count_ = 0;
   bool asked_ = false;  // the record going on is asked about at its LF
 };
