@@ -1,7 +1,8 @@
 // The three forms of the vector pass (line_scan.h), for the code that runs
-// it: each gives the masks of a chunk of 64 bytes, lf() and todo() by
+// it: each gives the masks of a chunk of 64 bytes, todo() and stray() by
 // comparing the chunk with the same bytes loaded one, two and `column`
-// bytes earlier, kept() from the chunk alone; and move() copies a chunk. A form's code may only be
+// bytes earlier, lf() and kept() from the chunk alone; and move() copies a
+// chunk. A form's code may only be
 // called from code compiled for its instructions (Avx2Form from a function
 // of target "avx2").
 #pragma once
@@ -27,17 +28,24 @@ struct BytewiseForm {
     return bits;
   }
   // The meaning of LineMasks::todo, a byte at a time.
+  static bool todo_at(const char* b, StopLook look) {
+    const bool lf = b[0] == '\n';
+    const bool after_cr = b[-1] == '\r';
+    const bool unchanged_end = after_cr && b[-2] != ' ';
+    const bool letter = b[-static_cast<int>(look.column)] == '\n' && static_cast<char>(b[0] | kCaseBit) == look.letter;
+    return lf ? !unchanged_end : after_cr || letter || b[0] == look.other;
+  }
   static std::uint64_t todo(const char* bytes, StopLook look) {
+    std::uint64_t bits = 0;
+    for (unsigned i = 0; i < kScanChunk; ++i) bits |= static_cast<std::uint64_t>(todo_at(bytes + i, look)) << i;
+    return bits;
+  }
+  // Bit i: byte i is no LF and follows a CR.
+  static std::uint64_t stray(const char* bytes) {
     std::uint64_t bits = 0;
     for (unsigned i = 0; i < kScanChunk; ++i) {
       const char* const b = bytes + i;
-      const bool lf = b[0] == '\n';
-      const bool after_cr = b[-1] == '\r';
-      const bool unchanged_end = after_cr && b[-2] != ' ';
-      const bool letter =
-          b[-static_cast<int>(look.column)] == '\n' && static_cast<char>(b[0] | kCaseBit) == look.letter;
-      const bool todo = (lf && !unchanged_end) || (after_cr && !lf) || letter || b[0] == look.other;
-      bits |= static_cast<std::uint64_t>(todo) << i;
+      bits |= static_cast<std::uint64_t>(b[0] != '\n' && b[-1] == '\r') << i;
     }
     return bits;
   }
@@ -77,10 +85,18 @@ struct Sse2Form {
       const __m128i unchanged_end = _mm_andnot_si128(same(load(at - 2), ' '), after_cr);
       const __m128i letter =
           _mm_and_si128(same(load(at - look.column), '\n'), same(_mm_or_si128(v, _mm_set1_epi8(kCaseBit)), look.letter));
-      const __m128i marks = _mm_or_si128(_mm_andnot_si128(lf, after_cr), _mm_or_si128(letter, same(v, look.other)));
+      const __m128i marks = _mm_andnot_si128(lf, _mm_or_si128(after_cr, _mm_or_si128(letter, same(v, look.other))));
       todo |= bits(_mm_or_si128(_mm_andnot_si128(unchanged_end, lf), marks), i);
     }
     return todo;
+  }
+  __attribute__((target("sse2"))) static std::uint64_t stray(const char* bytes) {
+    std::uint64_t stray = 0;
+    for (unsigned i = 0; i < kScanChunk; i += 16) {
+      const char* const at = bytes + i;
+      stray |= bits(_mm_andnot_si128(same(load(at), '\n'), same(load(at - 1), '\r')), i);
+    }
+    return stray;
   }
   __attribute__((target("sse2"))) static void move(char* to, const char* bytes) {
     for (unsigned i = 0; i < kScanChunk; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), load(bytes + i));
@@ -118,7 +134,7 @@ struct Avx2Form {
     const __m256i letter = _mm256_and_si256(same(load(at - look.column), '\n'),
                                             same(_mm256_or_si256(v, _mm256_set1_epi8(kCaseBit)), look.letter));
     const __m256i marks =
-        _mm256_or_si256(_mm256_andnot_si256(lf, after_cr), _mm256_or_si256(letter, same(v, look.other)));
+        _mm256_andnot_si256(lf, _mm256_or_si256(after_cr, _mm256_or_si256(letter, same(v, look.other))));
     return _mm256_or_si256(_mm256_andnot_si256(unchanged_end, lf), marks);
   }
   __attribute__((target("avx2"))) static std::uint64_t todo(const char* bytes, StopLook look) {
@@ -127,6 +143,12 @@ struct Avx2Form {
   __attribute__((target("avx2"))) static __m256i dropped32(const char* at) {
     const __m256i v = load(at);
     return _mm256_or_si256(same(v, ' '), same(v, '\r'));
+  }
+  __attribute__((target("avx2"))) static __m256i stray32(const char* at) {
+    return _mm256_andnot_si256(same(load(at), '\n'), same(load(at - 1), '\r'));
+  }
+  __attribute__((target("avx2"))) static std::uint64_t stray(const char* bytes) {
+    return bits(stray32(bytes), stray32(bytes + 32));
   }
   __attribute__((target("avx2"))) static void move(char* to, const char* bytes) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), load(bytes));

@@ -28,10 +28,11 @@ struct StopLook {
 struct LineMasks {
   std::uint64_t lf;  // bit i: byte i of the chunk is LF
   // Bit i: byte i is an LF that ends a line needing a change (no CR before
-  // it, or a blank before its CR); or follows a CR and is no LF; or is
-  // StopLook::letter (either case) with an LF `column` bytes before it; or
+  // it, or a blank before its CR); or is no LF and follows a CR, or is
+  // StopLook::letter (either case) with an LF `column` bytes before it, or
   // is StopLook::other, wherever it stands (in a source nearly always
-  // before the column: a line marked needlessly is only looked at).
+  // before the column: a line marked needlessly is only looked at). The
+  // bytes of the second kind are the line's marks.
   std::uint64_t todo;
   // Bit i: byte i is neither blank nor CR, so that a line's text without
   // its trailing blanks ends after the last such byte before its LF.

@@ -41,42 +41,18 @@ class Copy {
     return room < kSlack + kChunkRoom ? 0 : std::min(chunks, (room - kSlack) / kChunkRoom);
   }
 
-  // The records that end in the chunk at `chunk`, whose masks are `lf` and
-  // `todo` (line_scan.h), after those taken so far. False at the first
-  // record left to the reader, which stays untaken.
+  // The records that end in the chunk at `chunk`, whose bytes are scanned
+  // at `scanned` (the same, or a copy), after those taken so far. False at
+  // the first record left to the reader, which stays untaken.
   template <class Form>
-  bool take_chunk(const char* chunk, std::uint64_t lf, std::uint64_t todo) {
+  bool take_chunk(const char* chunk, const char* scanned, StopLook look) {
+    const std::uint64_t lf = Form::lf(scanned);
+    const std::uint64_t todo = Form::todo(scanned, look);
     Form::move(to_ + (chunk - from_), chunk);
-    if (asked_) todo |= lf & (0 - lf);  // the LF of a record asked about in a chunk before
-    if (todo != 0) {
-      const std::uint64_t kept = Form::kept(chunk);
-      do {
-        const auto at = static_cast<unsigned>(std::countr_zero(todo));
-        const char* const byte = chunk + at;
-        if (*byte == kLf) {
-          if (asked_) [[unlikely]] {
-            if (!take_asked(chunk, lf, at)) return stop_at(lf, at);
-            asked_ = false;
-          }
-          change<Form>(chunk, kept, at);
-        } else if (byte != begin_ && byte[-1] == kCr) [[unlikely]] {
-          line_ = line_start(chunk, lf, at);  // a CR not before LF: text is lost after it
-          return stop_at(lf, at);
-        } else {
-          // A byte the stop test looks at: the record is asked about at
-          // its LF.
-          asked_ = true;
-          const std::uint64_t ahead = lf & ~below(at);
-          todo |= ahead & (0 - ahead);
-        }
-        todo &= todo - 1;
-      } while (todo != 0);
-    }
-    if (lf != 0) {
-      line_ = after_last(chunk, lf);
-    } else {
-      asked_ = true;  // the record may be too long
-    }
+    if (((todo & ~lf) != 0) | asked_ | (lf == 0)) [[unlikely]] return take_asked<Form>(chunk, scanned, lf, todo);
+    // No record here is asked about: each that ends in a marked LF changes.
+    mend_all<Form>(chunk, todo);
+    line_ = after_last(chunk, lf);
     count_ += static_cast<std::size_t>(std::popcount(lf));
     return true;
   }
@@ -97,68 +73,109 @@ class Copy {
   // A record this far from its start, still without LF, is too long.
   static constexpr std::size_t kLongLine = 2 * kMaxText;
 
-  static std::uint64_t below(unsigned bit) { return (std::uint64_t{1} << bit) - 1; }
   // The byte after the last of `bits` in the chunk at `chunk`.
   static const char* after_last(const char* chunk, std::uint64_t bits) {
     return chunk + kScanChunk - static_cast<std::size_t>(std::countl_zero(bits));
   }
 
-  // The start of the record that holds bit `at` of the chunk at `chunk`.
-  const char* line_start(const char* chunk, std::uint64_t lf, unsigned at) const {
-    const std::uint64_t before = lf & below(at);
-    return before != 0 ? after_last(chunk, before) : line_;
+  // The records of a chunk that holds marks, or that a record asked about
+  // runs into or through. The LFs of the records asked about: a record's
+  // marks, added to the bits of its bytes that are no LF, carry into its
+  // LF, or out of the chunk while it goes on (as does a record that runs
+  // through the chunk); the same for the marks that follow a CR.
+  template <class Form>
+  bool take_asked(const char* chunk, const char* scanned, std::uint64_t lf, std::uint64_t todo) {
+    const std::uint64_t asked = lines_marked(lf, todo & ~lf, asked_);
+    const std::uint64_t cut = lines_marked(lf, Form::stray(scanned), stray_);
+    if (lf == 0) asked_ = true;  // the record may be too long
+    const std::uint64_t stop = first_stop(chunk, lf, asked, cut);
+    // A record asked about may need no change: it comes out as it was.
+    mend_all<Form>(chunk, ((todo & lf) | asked) & (stop - 1));
+    if (stop != 0) [[unlikely]] {
+      line_ = line_start(chunk, lf, stop);
+      count_ += static_cast<std::size_t>(std::popcount(lf & (stop - 1)));
+      return false;
+    }
+    if (lf != 0) line_ = after_last(chunk, lf);
+    count_ += static_cast<std::size_t>(std::popcount(lf));
+    return true;
   }
 
-  // The copy stops before the record at line_, which holds bit `at`.
-  bool stop_at(std::uint64_t lf, unsigned at) {
-    count_ += static_cast<std::size_t>(std::popcount(lf & below(at)));
-    return false;
+  // The LFs of the chunk whose records hold one of `marks`. `going_on`:
+  // the record going on into the chunk holds one; then, the record going
+  // on past it.
+  static std::uint64_t lines_marked(std::uint64_t lf, std::uint64_t marks, bool& going_on) {
+    std::uint64_t sum = 0;
+    const bool marks_out = __builtin_add_overflow(~lf, marks, &sum);
+    const bool carry_out = __builtin_add_overflow(sum, std::uint64_t{going_on}, &sum);
+    going_on = marks_out || carry_out;
+    return sum & lf;
+  }
+
+  // Each record that ends in one of the LFs `lines` of the chunk, as its
+  // unit line.
+  template <class Form>
+  void mend_all(const char* chunk, std::uint64_t lines) {
+    if (lines == 0) return;
+    const std::uint64_t kept = Form::kept(chunk);
+    for (; lines != 0; lines &= lines - 1) mend<Form>(chunk, kept, lines & (0 - lines));
+  }
+
+  // The record that ends at the LF `lf_bit` (one bit) of the chunk at
+  // `chunk`, as its unit line: its text ends after the last byte of `kept`
+  // before its LF (or before the chunk), then CR LF; the bytes after it
+  // follow.
+  template <class Form>
+  void mend(const char* chunk, std::uint64_t kept, std::uint64_t lf_bit) {
+    kept &= lf_bit - 1;
+    const char* const text_end = kept != 0 ? after_last(chunk, kept) : kept_before(begin_, chunk);
+    char* const end = to_ + (text_end - from_);
+    std::memcpy(end, "\r\n", 2);
+    to_ = end + 2;
+    from_ = chunk + std::countr_zero(lf_bit) + 1;
+    Form::move(to_, from_);
+  }
+
+  // The start of the record that ends at the LF `lf_bit` (one bit) of the
+  // chunk at `chunk`.
+  const char* line_start(const char* chunk, std::uint64_t lf, std::uint64_t lf_bit) const {
+    const std::uint64_t before = lf & (lf_bit - 1);
+    return before != 0 ? after_last(chunk, before) : line_;
   }
 
   // The records taken fill the buffer: it is written out whole, and what
   // lies past it, up to where the bytes from `base` on go, starts it again.
-  [[gnu::noinline]] void flush_full(const char* base) {
+  void flush_full(const char* base) {
     char* const line_at = to_ + (line_ - from_);
-    out_.flush_full(static_cast<std::size_t>(to_ + (base - from_) - limit_));
-    to_ = out_.cursor() + (line_at - limit_);
+    to_ = flush_full(out_, static_cast<std::size_t>(to_ + (base - from_) - limit_)) + (line_at - limit_);
     from_ = line_;
   }
-
-  // The record that ends at the LF at bit `at` of the chunk at `chunk`, as
-  // its unit line: its text ends after the last byte of `kept` before its
-  // LF (or before the chunk), then CR LF; the bytes after it follow. A
-  // record that needs no change comes out as it was.
-  template <class Form>
-  void change(const char* chunk, std::uint64_t kept, unsigned at) {
-    kept &= below(at);
-    const char* const text_end = kept != 0 ? after_last(chunk, kept) : kept_before(chunk);
-    char* const end = to_ + (text_end - from_);
-    std::memcpy(end, "\r\n", 2);
-    to_ = end + 2;
-    from_ = chunk + at + 1;
-    Form::move(to_, from_);
+  // Apart, so that the copy's own state need not leave the registers.
+  [[gnu::noinline]] static char* flush_full(OutputFile& out, std::size_t over) {
+    out.flush_full(over);
+    return out.cursor();
   }
 
   // After the last byte neither blank nor CR before `at`: the LF that ends
   // the record before is one, or the copy began there.
-  [[gnu::noinline]] const char* kept_before(const char* at) const {
-    while (at != begin_ && (at[-1] == ' ' || at[-1] == kCr)) --at;
+  [[gnu::noinline]] static const char* kept_before(const char* begin, const char* at) {
+    while (at != begin && (at[-1] == ' ' || at[-1] == kCr)) --at;
     return at;
   }
 
-  // The record that ends at the LF at bit `at`, asked about: its length
-  // and the stop test. False, with line_ at its start, when the copy stops
-  // before it.
-  bool take_asked(const char* chunk, std::uint64_t lf, unsigned at) {
-    const char* const start = line_start(chunk, lf, at);
-    const char* const end = chunk + at;
-    std::size_t text = static_cast<std::size_t>(end - start);
-    if (text > 0 && end[-1] == kCr) text -= 1;
-    if (text > kMaxText || stop_(std::string_view(start, text))) [[unlikely]] {
-      line_ = start;
-      return false;
+  // The first of the `asked` LFs (one bit) whose record stops the copy:
+  // one that loses text, past 128 bytes or after a CR not before its line
+  // end (its LF among `cut`), or that the stop test takes; 0 when none does.
+  std::uint64_t first_stop(const char* chunk, std::uint64_t lf, std::uint64_t asked, std::uint64_t cut) const {
+    for (; asked != 0; asked &= asked - 1) {
+      const std::uint64_t lf_bit = asked & (0 - asked);
+      const char* const start = line_start(chunk, lf, lf_bit);
+      const char* const end = chunk + std::countr_zero(lf_bit);
+      std::size_t text = static_cast<std::size_t>(end - start);
+      if (text > 0 && end[-1] == kCr) text -= 1;
+      if ((cut & lf_bit) != 0 || text > kMaxText || stop_(std::string_view(start, text))) return lf_bit;
     }
-    return true;
+    return 0;
   }
 
   const char* const begin_;
@@ -173,6 +190,7 @@ class Copy {
   char* const spare_end_;
   std::size_t count_ = 0;
   bool asked_ = false;  // the record going on is asked about at its LF
+  bool stray_ = false;  // the record going on holds a CR not before its LF
 };
 
 // The request is read into locals first: the moves into the buffer might
@@ -191,7 +209,7 @@ CopyResult copy_with(const CopyRequest& request) {
   char head[kScanBack + kScanChunk];
   std::memset(head, kLf, kScanBack);
   std::memcpy(head + kScanBack, base, kScanChunk);
-  if (!copy.take_chunk<Form>(base, Form::lf(head + kScanBack), Form::todo(head + kScanBack, look))) {
+  if (!copy.take_chunk<Form>(base, head + kScanBack, look)) {
     return copy.finish();
   }
   for (base += kScanChunk; end - base >= kChunk;) {
@@ -199,7 +217,7 @@ CopyResult copy_with(const CopyRequest& request) {
     const std::size_t chunks = copy.fit(base, std::min(kWindowChunks, whole));
     if (chunks == 0) break;
     for (const char* const stop = base + chunks * kScanChunk; base != stop; base += kScanChunk) {
-      if (!copy.take_chunk<Form>(base, Form::lf(base), Form::todo(base, look))) return copy.finish();
+      if (!copy.take_chunk<Form>(base, base, look)) return copy.finish();
     }
   }
   return copy.finish();
