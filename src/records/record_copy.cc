@@ -45,13 +45,13 @@ class Copy {
   // at `scanned` (the same, or a copy), after those taken so far. False at
   // the first record left to the reader, which stays untaken.
   template <class Form>
-  bool take_chunk(const char* chunk, const char* scanned, StopLook look) {
-    const std::uint64_t lf = Form::lf(scanned);
-    const std::uint64_t todo = Form::todo(scanned, look);
+  bool take_chunk(const char* chunk, const char* scanned, const LineMasks& m) {
+    const std::uint64_t lf = m.lf;
+    const std::uint64_t todo = m.todo;
     Form::move(to_ + (chunk - from_), chunk);
-    if (((todo & ~lf) != 0) | asked_ | (lf == 0)) [[unlikely]] return take_asked<Form>(chunk, scanned, lf, todo);
+    if (((todo & ~lf) != 0) | asked_ | (lf == 0)) [[unlikely]] return take_asked<Form>(chunk, scanned, m);
     // No record here is asked about: each that ends in a marked LF changes.
-    mend_all<Form>(chunk, todo);
+    mend_all<Form>(chunk, m.kept, todo);
     line_ = after_last(chunk, lf);
     count_ += static_cast<std::size_t>(std::popcount(lf));
     return true;
@@ -84,13 +84,15 @@ class Copy {
   // LF, or out of the chunk while it goes on (as does a record that runs
   // through the chunk); the same for the marks that follow a CR.
   template <class Form>
-  bool take_asked(const char* chunk, const char* scanned, std::uint64_t lf, std::uint64_t todo) {
+  bool take_asked(const char* chunk, const char* scanned, const LineMasks& m) {
+    const std::uint64_t lf = m.lf;
+    const std::uint64_t todo = m.todo;
     const std::uint64_t asked = lines_marked(lf, todo & ~lf, asked_);
     const std::uint64_t cut = lines_marked(lf, Form::stray(scanned), stray_);
     if (lf == 0) asked_ = true;  // the record may be too long
     const std::uint64_t stop = first_stop(chunk, lf, asked, cut);
     // A record asked about may need no change: it comes out as it was.
-    mend_all<Form>(chunk, ((todo & lf) | asked) & (stop - 1));
+    mend_all<Form>(chunk, m.kept, ((todo & lf) | asked) & (stop - 1));
     if (stop != 0) [[unlikely]] {
       line_ = line_start(chunk, lf, stop);
       count_ += static_cast<std::size_t>(std::popcount(lf & (stop - 1)));
@@ -115,9 +117,7 @@ class Copy {
   // Each record that ends in one of the LFs `lines` of the chunk, as its
   // unit line.
   template <class Form>
-  void mend_all(const char* chunk, std::uint64_t lines) {
-    if (lines == 0) return;
-    const std::uint64_t kept = Form::kept(chunk);
+  void mend_all(const char* chunk, std::uint64_t kept, std::uint64_t lines) {
     for (; lines != 0; lines &= lines - 1) mend<Form>(chunk, kept, lines & (0 - lines));
   }
 
@@ -194,30 +194,33 @@ class Copy {
 };
 
 // The request is read into locals first: the moves into the buffer might
-// otherwise change it, as far as the compiler knows.
+// otherwise change it, as far as the compiler knows. Each window of chunks
+// is scanned first, in a loop free of branches, and then taken.
 template <class Form>
 CopyResult copy_with(const CopyRequest& request) {
   Copy copy(request);
   const StopLook look = request.look;
+  const char* const begin = request.begin;
   const char* const end = request.end;
-  const char* base = request.begin;
-  constexpr auto kChunk = static_cast<std::ptrdiff_t>(kScanChunk);
-  if (end - base < kChunk || copy.fit(base, 1) == 0) return copy.finish();
   // The pass reads bytes before the first it scans, which are not the
   // copy's: the first chunk is scanned from a copy after LFs, as the
   // record before it ended.
   char head[kScanBack + kScanChunk];
   std::memset(head, kLf, kScanBack);
-  std::memcpy(head + kScanBack, base, kScanChunk);
-  if (!copy.take_chunk<Form>(base, head + kScanBack, look)) {
-    return copy.finish();
-  }
-  for (base += kScanChunk; end - base >= kChunk;) {
+  if (end - begin >= static_cast<std::ptrdiff_t>(kScanChunk)) std::memcpy(head + kScanBack, begin, kScanChunk);
+  LineMasks masks[kWindowChunks];
+  for (const char* base = begin; end - base >= static_cast<std::ptrdiff_t>(kScanChunk);) {
     const std::size_t whole = static_cast<std::size_t>(end - base) / kScanChunk;
     const std::size_t chunks = copy.fit(base, std::min(kWindowChunks, whole));
     if (chunks == 0) break;
-    for (const char* const stop = base + chunks * kScanChunk; base != stop; base += kScanChunk) {
-      if (!copy.take_chunk<Form>(base, base, look)) return copy.finish();
+    for (std::size_t c = 0; c < chunks; ++c) {
+      const char* const bytes = base + c * kScanChunk;
+      masks[c] = {Form::lf(bytes), Form::todo(bytes, look), Form::kept(bytes)};
+    }
+    const char* const first = base == begin ? head + kScanBack : base;
+    if (base == begin) masks[0] = {Form::lf(first), Form::todo(first, look), Form::kept(first)};
+    for (std::size_t c = 0; c < chunks; ++c, base += kScanChunk) {
+      if (!copy.take_chunk<Form>(base, c == 0 ? first : base, masks[c])) return copy.finish();
     }
   }
   return copy.finish();
