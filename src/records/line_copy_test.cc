@@ -200,9 +200,9 @@ TEST(LineCopy, EveryFormWritesWhatTheReaderReadsLineByLine) {
     const std::string source = random_source(random, 20000);
     const Copied expected = copy_through<4096>(source, seed, nullptr);
     for (const Copier& copier : copiers()) {
-      for (const Copied& got : {copy_through<4096>(source, seed, copier.copy),
-                                copy_through<3 * 4096 + 1000>(source, seed, copier.copy),
-                                copy_through<3 * 4096 + 1000, 4096>(source, seed, copier.copy)}) {
+      for (const Copied& got :
+           {copy_through<4096>(source, seed, copier.copy), copy_through<3 * 4096 + 1000>(source, seed, copier.copy),
+            copy_through<3 * 4096 + 1000, 4096>(source, seed, copier.copy)}) {
         EXPECT_EQ(got.bytes, expected.bytes) << copier.name << " seed " << seed;
         EXPECT_EQ(got.lines, expected.lines) << copier.name << " seed " << seed;
       }

@@ -83,8 +83,8 @@ struct Sse2Form {
       const __m128i lf = same(v, '\n');
       const __m128i after_cr = same(load(at - 1), '\r');
       const __m128i unchanged_end = _mm_andnot_si128(same(load(at - 2), ' '), after_cr);
-      const __m128i letter =
-          _mm_and_si128(same(load(at - look.column), '\n'), same(_mm_or_si128(v, _mm_set1_epi8(kCaseBit)), look.letter));
+      const __m128i letter = _mm_and_si128(same(load(at - look.column), '\n'),
+                                           same(_mm_or_si128(v, _mm_set1_epi8(kCaseBit)), look.letter));
       const __m128i marks = _mm_andnot_si128(lf, _mm_or_si128(after_cr, _mm_or_si128(letter, same(v, look.other))));
       todo |= bits(_mm_or_si128(_mm_andnot_si128(unchanged_end, lf), marks), i);
     }
@@ -160,5 +160,11 @@ struct Avx2Form {
 };
 
 #endif
+
+// The masks of the 64 bytes at `bytes`, by `Form`.
+template <class Form>
+LineMasks chunk_masks(const char* bytes, StopLook look) {
+  return {Form::lf(bytes), Form::todo(bytes, look), Form::kept(bytes)};
+}
 
 }  // namespace unitsplit

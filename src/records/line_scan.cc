@@ -12,7 +12,7 @@ template <class Form>
 std::size_t scan_with(const char* bytes, std::size_t chunks, StopLook look, LineMasks* masks) {
   std::size_t lfs = 0;
   for (std::size_t c = 0; c < chunks; ++c, bytes += kScanChunk) {
-    masks[c] = {Form::lf(bytes), Form::todo(bytes, look), Form::kept(bytes)};
+    masks[c] = chunk_masks<Form>(bytes, look);
     lfs += static_cast<std::size_t>(std::popcount(masks[c].lf));
   }
   return lfs;

@@ -49,7 +49,8 @@ class Copy {
     const std::uint64_t lf = m.lf;
     const std::uint64_t todo = m.todo;
     Form::move(to_ + (chunk - from_), chunk);
-    if (((todo & ~lf) != 0) | asked_ | (lf == 0)) [[unlikely]] return take_asked<Form>(chunk, scanned, m);
+    if (((todo & ~lf) != 0) | asked_ | (lf == 0)) [[unlikely]]
+      return take_asked<Form>(chunk, scanned, m);
     // No record here is asked about: each that ends in a marked LF changes.
     mend_all<Form>(chunk, m.kept, todo);
     line_ = after_last(chunk, lf);
@@ -213,12 +214,9 @@ CopyResult copy_with(const CopyRequest& request) {
     const std::size_t whole = static_cast<std::size_t>(end - base) / kScanChunk;
     const std::size_t chunks = copy.fit(base, std::min(kWindowChunks, whole));
     if (chunks == 0) break;
-    for (std::size_t c = 0; c < chunks; ++c) {
-      const char* const bytes = base + c * kScanChunk;
-      masks[c] = {Form::lf(bytes), Form::todo(bytes, look), Form::kept(bytes)};
-    }
     const char* const first = base == begin ? head + kScanBack : base;
-    if (base == begin) masks[0] = {Form::lf(first), Form::todo(first, look), Form::kept(first)};
+    masks[0] = chunk_masks<Form>(first, look);
+    for (std::size_t c = 1; c < chunks; ++c) masks[c] = chunk_masks<Form>(base + c * kScanChunk, look);
     for (std::size_t c = 0; c < chunks; ++c, base += kScanChunk) {
       if (!copy.take_chunk<Form>(base, c == 0 ? first : base, masks[c])) return copy.finish();
     }

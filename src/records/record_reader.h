@@ -72,11 +72,13 @@ class RecordReader {
   // would, for as long as `stop(text)` is false; `stop` is asked only of
   // the records that `look` lets it take. Stops before the first record
   // that would lose text, that `stop` takes, or that does not end in the
-  // block: read_in_place and read() take it then. Answers how many records
-  // went. The bytes go to the file's buffer 64 at a time as they stand, and
-  // a record that changes (an LF without CR, trailing blanks) is mended
-  // where it ends. Meant for the source rules, where it takes records
-  // exactly as read_in_place.
+  // whole chunks of 64 bytes the block holds: read_in_place and read() take
+  // it then. Answers how many records went. The bytes go to the file's
+  // buffer 64 at a time as they stand, and a record that changes (an LF
+  // without CR, trailing blanks) is mended where it ends (record_copy.h);
+  // `out` has the spare of an owned file, without which the copy takes no
+  // more than fits before its buffer's end. Meant for the source rules,
+  // where it takes records exactly as read_in_place.
   std::size_t copy_records(OutputFile& out, StopTest stop, StopLook look, RecordCopier copier = best_copier());
 
   int error() const { return input_.error(); }
