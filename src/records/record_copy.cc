@@ -131,7 +131,8 @@ class Copy {
     kept &= lf_bit - 1;
     const char* const text_end = kept != 0 ? after_last(chunk, kept) : kept_before(begin_, chunk);
     char* const end = to_ + (text_end - from_);
-    std::memcpy(end, "\r\n", 2);
+    constexpr char kLineEnd[2] = {kCr, kLf};
+    std::memcpy(end, kLineEnd, sizeof kLineEnd);
     to_ = end + 2;
     from_ = chunk + std::countr_zero(lf_bit) + 1;
     Form::move(to_, from_);
@@ -230,7 +231,7 @@ __attribute__((target("sse2"), flatten)) CopyResult copy_sse2(const CopyRequest&
   return copy_with<Sse2Form>(request);
 }
 
-__attribute__((target("avx2,bmi,bmi2,lzcnt,popcnt"), flatten)) CopyResult copy_avx2(const CopyRequest& request) {
+__attribute__((target("avx2,bmi,bmi2,popcnt"), flatten)) CopyResult copy_avx2(const CopyRequest& request) {
   return copy_with<Avx2Form>(request);
 }
 
@@ -245,7 +246,7 @@ CopyResult copy_bytewise(const CopyRequest& request) { return copy_with<Bytewise
 RecordCopier sse2_copier() { return __builtin_cpu_supports("sse2") ? copy_sse2 : nullptr; }
 RecordCopier avx2_copier() {
   const bool runs = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-                    __builtin_cpu_supports("lzcnt") && __builtin_cpu_supports("popcnt");
+                    __builtin_cpu_supports("popcnt");
   return runs ? copy_avx2 : nullptr;
 }
 
