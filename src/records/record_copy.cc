@@ -42,17 +42,18 @@ class Copy {
   }
 
   // The records that end in the chunk at `chunk`, whose bytes are scanned
-  // at `scanned` (the same, or a copy), after those taken so far. False at
-  // the first record left to the reader, which stays untaken.
+  // at `scanned` (the same, or a copy) and whose masks are m[0] (those of
+  // the chunk before, m[-1]), after those taken so far. False at the first
+  // record left to the reader, which stays untaken.
   template <class Form>
-  bool take_chunk(const char* chunk, const char* scanned, const LineMasks& m) {
-    const std::uint64_t lf = m.lf;
-    const std::uint64_t todo = m.todo;
+  bool take_chunk(const char* chunk, const char* scanned, const LineMasks* m) {
+    const std::uint64_t lf = m->lf;
+    const std::uint64_t todo = m->todo;
     Form::move(to_ + (chunk - from_), chunk);
     if (((todo & ~lf) != 0) | asked_ | (lf == 0)) [[unlikely]]
       return take_asked<Form>(chunk, scanned, m);
     // No record here is asked about: each that ends in a marked LF changes.
-    mend_all<Form>(chunk, m.kept, todo);
+    mend_all<Form>(chunk, m, todo);
     line_ = after_last(chunk, lf);
     count_ += static_cast<std::size_t>(std::popcount(lf));
     return true;
@@ -85,15 +86,15 @@ class Copy {
   // LF, or out of the chunk while it goes on (as does a record that runs
   // through the chunk); the same for the marks that follow a CR.
   template <class Form>
-  bool take_asked(const char* chunk, const char* scanned, const LineMasks& m) {
-    const std::uint64_t lf = m.lf;
-    const std::uint64_t todo = m.todo;
+  bool take_asked(const char* chunk, const char* scanned, const LineMasks* m) {
+    const std::uint64_t lf = m->lf;
+    const std::uint64_t todo = m->todo;
     const std::uint64_t asked = lines_marked(lf, todo & ~lf, asked_);
     const std::uint64_t cut = lines_marked(lf, Form::stray(scanned), stray_);
     if (lf == 0) asked_ = true;  // the record may be too long
     const std::uint64_t stop = first_stop(chunk, lf, asked, cut);
     // A record asked about may need no change: it comes out as it was.
-    mend_all<Form>(chunk, m.kept, ((todo & lf) | asked) & (stop - 1));
+    mend_all<Form>(chunk, m, ((todo & lf) | asked) & (stop - 1));
     if (stop != 0) [[unlikely]] {
       line_ = line_start(chunk, lf, stop);
       count_ += static_cast<std::size_t>(std::popcount(lf & (stop - 1)));
@@ -118,18 +119,22 @@ class Copy {
   // Each record that ends in one of the LFs `lines` of the chunk, as its
   // unit line.
   template <class Form>
-  void mend_all(const char* chunk, std::uint64_t kept, std::uint64_t lines) {
-    for (; lines != 0; lines &= lines - 1) mend<Form>(chunk, kept, lines & (0 - lines));
+  void mend_all(const char* chunk, const LineMasks* m, std::uint64_t lines) {
+    for (; lines != 0; lines &= lines - 1) mend<Form>(chunk, m, lines & (0 - lines));
   }
 
   // The record that ends at the LF `lf_bit` (one bit) of the chunk at
-  // `chunk`, as its unit line: its text ends after the last byte of `kept`
-  // before its LF (or before the chunk), then CR LF; the bytes after it
-  // follow.
+  // `chunk`, whose masks are m[0], as its unit line: its text ends after
+  // the last byte kept before its LF, in the chunk or the one before (or,
+  // rarely, further back), then CR LF; the bytes after it follow.
   template <class Form>
-  void mend(const char* chunk, std::uint64_t kept, std::uint64_t lf_bit) {
-    kept &= lf_bit - 1;
-    const char* const text_end = kept != 0 ? after_last(chunk, kept) : kept_before(begin_, chunk);
+  void mend(const char* chunk, const LineMasks* m, std::uint64_t lf_bit) {
+    const std::uint64_t kept = m->kept & (lf_bit - 1);
+    const std::uint64_t kept_before_chunk = m[-1].kept;
+    const char* text_end = after_last(chunk, kept);
+    if (kept == 0) [[unlikely]] {
+      text_end = kept_before_chunk != 0 ? chunk - std::countl_zero(kept_before_chunk) : kept_before(begin_, chunk);
+    }
     char* const end = to_ + (text_end - from_);
     constexpr char kLineEnd[2] = {kCr, kLf};
     std::memcpy(end, kLineEnd, sizeof kLineEnd);
@@ -210,17 +215,22 @@ CopyResult copy_with(const CopyRequest& request) {
   char head[kScanBack + kScanChunk];
   std::memset(head, kLf, kScanBack);
   if (end - begin >= static_cast<std::ptrdiff_t>(kScanChunk)) std::memcpy(head + kScanBack, begin, kScanChunk);
-  LineMasks masks[kWindowChunks];
+  // Each window's masks, after those of the chunk before it: at first, of
+  // an LF before the first record.
+  LineMasks masks[kWindowChunks + 1];
+  masks[0] = {std::uint64_t{1} << 63, 0, std::uint64_t{1} << 63};
+  LineMasks* const window = masks + 1;
   for (const char* base = begin; end - base >= static_cast<std::ptrdiff_t>(kScanChunk);) {
     const std::size_t whole = static_cast<std::size_t>(end - base) / kScanChunk;
     const std::size_t chunks = copy.fit(base, std::min(kWindowChunks, whole));
     if (chunks == 0) break;
     const char* const first = base == begin ? head + kScanBack : base;
-    masks[0] = chunk_masks<Form>(first, look);
-    for (std::size_t c = 1; c < chunks; ++c) masks[c] = chunk_masks<Form>(base + c * kScanChunk, look);
+    window[0] = chunk_masks<Form>(first, look);
+    for (std::size_t c = 1; c < chunks; ++c) window[c] = chunk_masks<Form>(base + c * kScanChunk, look);
     for (std::size_t c = 0; c < chunks; ++c, base += kScanChunk) {
-      if (!copy.take_chunk<Form>(base, c == 0 ? first : base, masks[c])) return copy.finish();
+      if (!copy.take_chunk<Form>(base, c == 0 ? first : base, window + c)) return copy.finish();
     }
+    masks[0] = window[chunks - 1];
   }
   return copy.finish();
 }
