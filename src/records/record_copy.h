@@ -1,12 +1,15 @@
 // The copy of a unit's records from a reader's block to its file, in bulk:
 // each record goes as the unit line write_line_from would make of it (its
-// text without trailing blanks, then CR LF). One walk over the bytes, 64
-// at a time, finds with the vector pass (line_forms.h) which records change
-// and which need a look of their own, and moves each chunk into the file's
-// buffer as it stands; a record that changes costs a few operations at its
-// LF: CR LF goes after its last kept byte, and the bytes after its LF are
-// moved again to follow. Bytes moved past where the copy has got to are
-// moved over again before they count.
+// text without trailing blanks, then CR LF). The bytes are taken a window
+// of 64 chunks of 64 bytes at a time: the vector pass (line_forms.h) first
+// gives each chunk its masks, in a loop free of branches; then each chunk
+// is moved into the file's buffer as it stands, and a record that changes
+// costs a few operations at its LF: CR LF goes after its last kept byte,
+// and the bytes after its LF are moved again to follow. Bytes moved past
+// where the copy has got to are moved over again before they count. Only
+// the records that hold a mark (a CR not before their LF, the bytes the
+// stop test looks at) or that run through a whole chunk are looked at
+// whole.
 #pragma once
 
 #include <cstddef>
