@@ -69,22 +69,26 @@ TEST(Run, AFullDiskEndsTheRunAndLeavesOnlyWholeFiles) {
   EXPECT_EQ(console.work.read_file("LIB.CMD"), "PROG.LIB" + std::string(32, ' ') + "\r\nY  &\r\n+P.OBJ       ");
 }
 
-// By the modern rules a large unit's lines go to its file a read block at a
-// time, past the file's buffer: a full disk in the middle of one such write
-// ends the run as any other, and the unit's file is removed.
-TEST(Run, AFullDiskInALargeModernUnitLeavesOnlyWholeFiles) {
-  TestConsole console;
+// A large unit's lines go to its file in bulk: by the default rules through
+// the file's buffer, written out whole each time it fills, by the modern
+// rules a read block at a time, past the file's buffer. A full disk in the
+// middle of one such write ends the run as any other, and the unit's file is
+// removed.
+TEST(Run, AFullDiskInALargeUnitLeavesOnlyWholeFiles) {
   std::string source = "      PROGRAM P\r\n      END\r\n      SUBROUTINE S\r\n";
   for (int i = 0; i < 20000; ++i) source += "      X = X + 1\r\n";
   source += "      END\r\n";
-  console.work.write_file("PROG.FOR", source);
-  console.fs.limit_space("S.FOR", 100000);
-  EXPECT_EQ(run_with(console, {"--modern", "PROG.FOR"}), 1);
-  EXPECT_EQ(console.work.read_file("P.FOR"), "      PROGRAM P\r\n      END\r\n");
-  EXPECT_FALSE(console.work.exists("S.FOR"));
-  EXPECT_EQ(console.error_output(),
-            "unitsplit: cannot write S.FOR: No space left on device\n"
-            "unitsplit: removed S.FOR, which could not be finished\n");
+  for (const std::vector<const char*>& args : {std::vector<const char*>{"PROG.FOR"}, {"--modern", "PROG.FOR"}}) {
+    TestConsole console;
+    console.work.write_file("PROG.FOR", source);
+    console.fs.limit_space("S.FOR", 100000);
+    EXPECT_EQ(run_with(console, args), 1) << args[0];
+    EXPECT_EQ(console.work.read_file("P.FOR"), "      PROGRAM P\r\n      END\r\n");
+    EXPECT_FALSE(console.work.exists("S.FOR"));
+    EXPECT_EQ(console.error_output(),
+              "unitsplit: cannot write S.FOR: No space left on device\n"
+              "unitsplit: removed S.FOR, which could not be finished\n");
+  }
 }
 
 // A full disk while LIB.CMD is written: the old one stays exactly as it was,
