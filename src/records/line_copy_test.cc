@@ -57,7 +57,7 @@ TEST(LineScan, EveryFormGivesTheMasksOfTheBytewiseOne) {
   for (const Scan& scan : scans()) {
     for (const StopLook look : {StopLook{'e', '\t', 7}, StopLook{'s', '#', 2}, StopLook{'a', ' ', kScanBack}}) {
       for (std::size_t offset : {kScanBack, kScanBack + 1, std::size_t{31}, std::size_t{33}}) {  // unaligned too
-        constexpr std::size_t kChunks = 1000;
+        constexpr std::size_t kChunks = 1024;
         const char* const from = bytes.data() + offset;
         std::vector<LineMasks> expected(kChunks), got(kChunks);
         const std::size_t lfs = scan_bytewise(from, kChunks, look, expected.data());
@@ -125,14 +125,17 @@ std::string random_text(std::mt19937& random) {
     case 2: return marked_text(random, random() % 12);
     case 3: return plain_text(random, 60 + random() % 70);  // across a chunk
     case 4: return std::vector<std::string>{"      STOP", "\tSTOP", "  \t sTOP", "      STOP "}[random() % 4];
+    case 5:  // near misses: asked about, not taken
+      return std::vector<std::string>{"      STOPS", "     STOP", "\tSTOPX", "      sTO P", "  \t  STOP"}[random() % 5];
     default: return plain_text(random, random() % 90);
   }
 }
 
 // Lines of the kinds a source holds and of the kinds the copy must leave to
 // the reader: CR LF and LF ends, trailing blanks, blank lines, stray CRs,
-// text past column 128, and lines the stop test takes; long stretches of
-// plain CR LF lines, and of plain LF ones.
+// NUL, Ctrl-Z and bytes above 127, text past column 128, and lines the stop
+// test takes or nearly takes; long stretches of plain CR LF lines, and of
+// plain LF ones.
 std::string random_source(std::mt19937& random, int lines) {
   std::string source;
   bool lf_only = false;
@@ -141,6 +144,7 @@ std::string random_source(std::mt19937& random, int lines) {
     std::string text = random() % 3 == 0 ? random_text(random) : plain_text(random, random() % 80);
     if (random() % 8 == 0) text.append(random() % 12, ' ');
     if (random() % 200 == 0) text.insert(random() % (text.size() + 1), 1, '\r');
+    if (random() % 50 == 0) text.insert(random() % (text.size() + 1), 1, "\0\x1a\x80\xff"[random() % 4]);
     if (random() % 300 == 0) text += '\r';  // CR CR LF
     source += text;
     source += lf_only || random() % 16 == 0 ? "\n" : "\r\n";

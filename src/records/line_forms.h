@@ -2,9 +2,8 @@
 // it: each gives the masks of a chunk of 64 bytes, todo() and stray() by
 // comparing the chunk with the same bytes loaded one, two and `column`
 // bytes earlier, lf() and kept() from the chunk alone; and move() copies a
-// chunk. A form's code may only be
-// called from code compiled for its instructions (Avx2Form from a function
-// of target "avx2").
+// chunk. A form's code may only be called from code compiled for its
+// instructions (Avx2Form from a function of target "avx2").
 #pragma once
 
 #include <cstdint>
