@@ -69,10 +69,11 @@ TEST_F(UnitFilesTest, TheCreationIsTheExistenceTest) {
   EXPECT_EQ(::faccessat(test.work.fd(), "NOWHERE", F_OK, 0), -1);  // the link was not followed
 }
 
-// --replace over an earlier split: the creation tells that the name is
-// taken, one look tells what has it, and the new file takes its place
-// without being synced first (only LIB.CMD must be on the disk before it
-// does).
+// --replace over an earlier split: one look tells that the name is taken
+// and what has it (no exclusive creation is tried, and a file of the user's
+// that its owner may write needs no access test), and the new file, under
+// a hidden name of its own, takes its place without being synced first
+// (only LIB.CMD must be on the disk before it does).
 TEST_F(UnitFilesTest, AReplacementLooksOnceAndTakesThePlaceUnsynced) {
   test.work.write_file("MAIN.FOR", "      END\n");
   test.work.write_file("SOLVE.FOR", "old");
@@ -81,8 +82,7 @@ TEST_F(UnitFilesTest, AReplacementLooksOnceAndTakesThePlaceUnsynced) {
   CallsSince calls(test.fs);
   EXPECT_EQ(opened("SOLVE"), "SOLVE.FOR");
   units.close();
-  EXPECT_EQ(calls.lookups(), (std::vector<std::string>{"open SOLVE.FOR", "lstat SOLVE.FOR", "access SOLVE.FOR",
-                                                       "replace SOLVE.FOR", "commit SOLVE.FOR"}));
+  EXPECT_EQ(calls.lookups(), (std::vector<std::string>{"lstat SOLVE.FOR", "replace SOLVE.FOR", "commit SOLVE.FOR"}));
   EXPECT_EQ(test.work.read_file("SOLVE.FOR"), "");
 }
 

@@ -23,6 +23,9 @@ constexpr mode_t kNewFileMode = 0666;  // narrowed by the user's umask
 #ifndef STATX_ATTR_MOUNT_ROOT
 constexpr std::uint64_t STATX_ATTR_MOUNT_ROOT = 0x2000;  // from Linux 5.8 on
 #endif
+#ifndef STATX_ATTR_IMMUTABLE
+constexpr std::uint64_t STATX_ATTR_IMMUTABLE = 0x10;
+#endif
 
 // Interrupted calls are repeated, unless the signal asks the run to end:
 // then the caller sees EINTR and the run ends as interrupted.
@@ -97,6 +100,27 @@ int RealFileSystem::stat(int directory, const char* name, struct stat* st, bool 
   return retry([&] { return ::fstatat(at(directory), name, st, follow ? 0 : AT_SYMLINK_NOFOLLOW); });
 }
 
+// One statx gives what a stat does and the two attributes that make a name
+// more than an ordinary file: both must be known, and clear.
+int RealFileSystem::look(int directory, const char* name, NameFacts* facts) {
+  struct statx x {};
+  const int rc = retry([&] { return ::statx(at(directory), name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &x); });
+  if (rc < 0) return rc;
+  struct stat& st = facts->st;
+  st = {};
+  st.st_dev = ::makedev(x.stx_dev_major, x.stx_dev_minor);
+  st.st_ino = x.stx_ino;
+  st.st_mode = x.stx_mode;
+  st.st_nlink = x.stx_nlink;
+  st.st_uid = x.stx_uid;
+  st.st_gid = x.stx_gid;
+  st.st_rdev = ::makedev(x.stx_rdev_major, x.stx_rdev_minor);
+  st.st_size = static_cast<off_t>(x.stx_size);
+  constexpr std::uint64_t kMarks = STATX_ATTR_IMMUTABLE | STATX_ATTR_MOUNT_ROOT;
+  facts->ordinary = (x.stx_attributes_mask & kMarks) == kMarks && (x.stx_attributes & kMarks) == 0;
+  return 0;
+}
+
 int RealFileSystem::access(int directory, const char* name, int mode) {
   return retry([&] { return ::faccessat(at(directory), name, mode, AT_EACCESS); });
 }
@@ -128,8 +152,8 @@ int RealFileSystem::remove(int directory, const char* name) {
   return retry([&] { return ::unlinkat(at(directory), name, 0); });
 }
 
-int RealFileSystem::open_replacement(int directory, const char* name) {
-  if (unnamed_files_) {
+int RealFileSystem::open_replacement(int directory, const char* name, Temporary temporary) {
+  if (unnamed_files_ && temporary == Temporary::Unnamed) {
     int fd = retry([&] { return ::openat(at(directory), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode); });
     // Only a file system without unnamed files takes the other road.
     if (fd != -EOPNOTSUPP && fd != -EISDIR && fd != -EINVAL) {

@@ -15,6 +15,22 @@ namespace unitsplit {
 // the working directory of the implementation.
 constexpr int kWorkingDirectory = AT_FDCWD;
 
+// What a name is, a link not followed: its stat, and whether the system
+// says it is an ordinary one: neither marked immutable (which no one may
+// write, rename over or remove) nor where a file system is mounted (which
+// cannot be renamed over). False when the system does not say.
+struct NameFacts {
+  struct stat st {};
+  bool ordinary = false;
+};
+
+// How a replacement waits for its commit: with no name at all, so that a
+// run that dies, however, leaves nothing (the commit links it first, one
+// call more); or under a hidden name of its own from the start
+// (.NAME.PID.N.tmp), which a run killed outright, by SIGKILL or a crash,
+// leaves behind.
+enum class Temporary { Unnamed, Hidden };
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -29,6 +45,9 @@ class FileSystem {
   virtual int fstat(int fd, struct stat* st) = 0;
   // Without `follow`, a symbolic link is itself a name that exists.
   virtual int stat(int directory, const char* name, struct stat* st, bool follow) = 0;
+  // The stat of `name` without following it, and whether it is ordinary,
+  // in one call: 0 or -errno.
+  virtual int look(int directory, const char* name, NameFacts* facts) = 0;
   // Whether this user may use the file so (R_OK, W_OK), as access(2).
   virtual int access(int directory, const char* name, int mode) = 0;
   // 1 when `name` (not followed) is where a file system is mounted, so that
@@ -41,12 +60,12 @@ class FileSystem {
   // Removes the name (unlinkat), or -errno.
   virtual int remove(int directory, const char* name) = 0;
 
-  // A new file with no name yet, on the file system of `name`, that
-  // commit_replacement later puts in the place of `name` in one step: until
-  // then whatever has the name keeps it untouched. Closed without a commit,
-  // it leaves nothing behind; so does a run that dies, except where the file
+  // A new file, on the file system of `name`, that commit_replacement later
+  // puts in the place of `name` in one step: until then whatever has the
+  // name keeps it untouched. Closed without a commit, it leaves nothing
+  // behind; so does a run that dies, if it is Unnamed, except where the file
   // system has no unnamed files (see RealFileSystem).
-  virtual int open_replacement(int directory, const char* name) = 0;
+  virtual int open_replacement(int directory, const char* name, Temporary temporary) = 0;
   // Gives the replacement the name, in place of whatever had it: a file, a
   // link (never followed), a FIFO or a device. The descriptor stays open.
   // Closing a replacement that was never committed leaves nothing behind.
@@ -80,12 +99,13 @@ class RealFileSystem : public FileSystem {
   int close(int fd) override;
   int fstat(int fd, struct stat* st) override;
   int stat(int directory, const char* name, struct stat* st, bool follow) override;
+  int look(int directory, const char* name, NameFacts* facts) override;
   int access(int directory, const char* name, int mode) override;
   int is_mount_point(int directory, const char* name) override;
   int sync(int fd) override;
   int set_mode(int fd, mode_t mode) override;
   int remove(int directory, const char* name) override;
-  int open_replacement(int directory, const char* name) override;
+  int open_replacement(int directory, const char* name, Temporary temporary) override;
   int commit_replacement(int fd, int directory, const char* name) override;
   int open_scratch(int directory) override;
   ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) override;
@@ -96,8 +116,9 @@ class RealFileSystem : public FileSystem {
   void refuse_unnamed_files() { unnamed_files_ = false; }
 
  private:
-  // Where the file system has no unnamed files, a replacement has a hidden
-  // name of its own until it is committed; a few may be open at once.
+  // A Hidden replacement, and any replacement where the file system has no
+  // unnamed files, has a hidden name of its own until it is committed; a
+  // few may be open at once.
   struct Hidden {
     int fd = -1;
     int directory = kWorkingDirectory;

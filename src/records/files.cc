@@ -26,6 +26,8 @@ bool is_device_name(std::string_view name) {
   return std::find(std::begin(kDeviceNames), std::end(kDeviceNames), base) != std::end(kDeviceNames);
 }
 
+Files::Files(FileSystem& fs) : fs_(fs), user_(::geteuid()), source_(fs) {}
+
 void Files::open_output_directory(std::string_view path) {
   char name[4096];
   if (path.size() >= sizeof name || path.find('\0') != std::string_view::npos) {
@@ -95,7 +97,7 @@ void Files::replace(OutputFile& file, std::string_view field) {
   if (name.has_nul()) fail(Operation::Open, name.view(), "invalid file name");
   const std::optional<mode_t> old_mode = check_replaceable(name);
   if (is_open_name(name.view())) fail(Operation::Open, name.view(), "this run writes it already");
-  int fd = fs_.open_replacement(output_directory_, name.c_str());
+  int fd = fs_.open_replacement(output_directory_, name.c_str(), Temporary::Unnamed);
   if (fd < 0) fail(Operation::Open, name.view(), -fd);
   // It is the user's file: the new one keeps the old one's permissions.
   if (old_mode) {
@@ -112,21 +114,42 @@ void Files::replace(OutputFile& file, std::string_view field) {
 bool Files::may_replace_unit(std::string_view field) {
   FileName name(field);
   if (!name.is_plain() || name_held(name.view())) return false;
-  struct stat st {};
-  if (fs_.stat(output_directory_, name.c_str(), &st, false) < 0 || S_ISDIR(st.st_mode)) return false;
-  if (S_ISREG(st.st_mode) && fs_.access(output_directory_, name.c_str(), W_OK) < 0) return false;
+  NameFacts facts;
+  return fs_.look(output_directory_, name.c_str(), &facts) == 0 && may_replace_unit(name, facts);
+}
+
+// The look tells the kind and the owner; whether this user may write a
+// regular file it answers alone where the permission bits decide it for
+// certain: the user owns an ordinary file whose owner may write it. Any
+// other file (another owner's, access lists, a privileged user, a read-only
+// file, an immutable one, a mount point) is asked about.
+bool Files::may_replace_unit(const FileName& name, const NameFacts& facts) {
+  const struct stat& st = facts.st;
+  if (S_ISDIR(st.st_mode)) return false;
+  const bool surely_writable = facts.ordinary && st.st_uid == user_ && (st.st_mode & S_IWUSR) != 0;
+  if (S_ISREG(st.st_mode) && !surely_writable && fs_.access(output_directory_, name.c_str(), W_OK) < 0) return false;
   return !is_source(name, st);
 }
 
-void Files::replace_unit(OutputFile& file, std::string_view field) {
+// One look at the name tells whether it is free, and what has it when it is
+// not: a name known to be taken is not tried by an exclusive creation first.
+// A name that appears between the look and the creation is taken.
+bool Files::create_or_replace_unit(OutputFile& file, std::string_view field, bool may_replace) {
   FileName name(field);
-  if (!name.is_plain()) fail(Operation::Open, name.view(), "invalid file name");
-  int fd = fs_.open_replacement(output_directory_, name.c_str());
+  if (!name.is_plain() || !may_replace) return create(file, field);
+  NameFacts facts;
+  const int rc = fs_.look(output_directory_, name.c_str(), &facts);
+  if (rc == -ENOENT) return create(file, field);
+  if (rc < 0) fail(Operation::Open, name.view(), -rc);
+  if (!may_replace_unit(name, facts)) return false;
+  // A hidden name, cheaper than an unnamed file by the link it needs.
+  const int fd = fs_.open_replacement(output_directory_, name.c_str(), Temporary::Hidden);
   if (fd < 0) fail(Operation::Open, name.view(), -fd);
   file.attach(&fs_, fd, name, true);
   file.replace_only_when_whole();
   file.take_place_unsynced();
   track(file);
+  return true;
 }
 
 bool Files::create(OutputFile& file, std::string_view field) {
