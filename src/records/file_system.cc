@@ -152,8 +152,8 @@ int RealFileSystem::remove(int directory, const char* name) {
   return retry([&] { return ::unlinkat(at(directory), name, 0); });
 }
 
-int RealFileSystem::open_replacement(int directory, const char* name, Temporary temporary) {
-  if (unnamed_files_ && temporary == Temporary::Unnamed) {
+int RealFileSystem::open_replacement(int directory, const char* name, const char* hidden_stem) {
+  if (unnamed_files_ && hidden_stem == nullptr) {
     int fd = retry([&] { return ::openat(at(directory), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode); });
     // Only a file system without unnamed files takes the other road.
     if (fd != -EOPNOTSUPP && fd != -EISDIR && fd != -EINVAL) {
@@ -161,7 +161,7 @@ int RealFileSystem::open_replacement(int directory, const char* name, Temporary 
       return fd;
     }
   }
-  return open_hidden(directory, name);
+  return open_hidden(directory, hidden_stem != nullptr ? hidden_stem : name);
 }
 
 RealFileSystem::Hidden* RealFileSystem::hidden(int fd) {
@@ -171,14 +171,14 @@ RealFileSystem::Hidden* RealFileSystem::hidden(int fd) {
   return nullptr;
 }
 
-int RealFileSystem::open_hidden(int directory, const char* name) {
+int RealFileSystem::open_hidden(int directory, const char* stem) {
   Hidden* slot = nullptr;
   for (Hidden& h : hidden_) {
     if (h.fd < 0 && slot == nullptr) slot = &h;
   }
   if (slot == nullptr) return -EMFILE;
   for (int attempt = 0;; ++attempt) {
-    hidden_name(slot->name, sizeof slot->name, name, process_, attempt);
+    hidden_name(slot->name, sizeof slot->name, stem, process_, attempt);
     int fd = open(directory, slot->name, O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
     if (fd == -EEXIST && attempt < 100) continue;
     if (fd >= 0) {
@@ -204,25 +204,46 @@ int RealFileSystem::link_unnamed(int fd, int dir, const char* name) {
   return retry([&] { return ::linkat(AT_FDCWD, self, dir, name, AT_SYMLINK_FOLLOW); });
 }
 
-int RealFileSystem::commit_replacement(int fd, int directory, const char* name) {
-  const int dir = at(directory);
+int RealFileSystem::hidden_name_for_commit(int fd, int dir, const char* name, char (&temporary)[64]) {
   if (Hidden* h = hidden(fd)) {
     h->fd = -1;
-    int rc = retry([&] { return ::renameat(dir, h->name, dir, name); });
-    if (rc < 0) ::unlinkat(dir, h->name, 0);
-    return rc;
+    std::memcpy(temporary, h->name, sizeof temporary);
+    return 0;
   }
   // An unnamed file gets a hidden name first, which the rename then moves
   // over the old name in one step.
-  char temporary[64];
   for (int attempt = 0;; ++attempt) {
     hidden_name(temporary, sizeof temporary, name, process_, attempt);
     const int rc = link_unnamed(fd, dir, temporary);
     if (rc == -EEXIST && attempt < 100) continue;
-    if (rc < 0) return rc;
-    break;
+    return rc;
   }
-  int rc = retry([&] { return ::renameat(dir, temporary, dir, name); });
+}
+
+int RealFileSystem::commit_replacement(int fd, int directory, const char* name) {
+  const int dir = at(directory);
+  char temporary[64];
+  if (const int rc = hidden_name_for_commit(fd, dir, name, temporary)) return rc;
+  const int rc = retry([&] { return ::renameat(dir, temporary, dir, name); });
+  if (rc < 0) ::unlinkat(dir, temporary, 0);
+  return rc;
+}
+
+int RealFileSystem::close_and_commit_replacement(int fd, int directory, const char* name) {
+  const int dir = at(directory);
+  char temporary[64];
+  if (const int rc = hidden_name_for_commit(fd, dir, name, temporary)) {
+    close(fd);
+    return rc;
+  }
+  mark_own(fd, false);
+  // As in close(): the descriptor is gone even when the close fails.
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlinkat(dir, temporary, 0);
+    return -error;
+  }
+  const int rc = retry([&] { return ::renameat(dir, temporary, dir, name); });
   if (rc < 0) ::unlinkat(dir, temporary, 0);
   return rc;
 }

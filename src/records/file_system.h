@@ -24,13 +24,6 @@ struct NameFacts {
   bool ordinary = false;
 };
 
-// How a replacement waits for its commit: with no name at all, so that a
-// run that dies, however, leaves nothing (the commit links it first, one
-// call more); or under a hidden name of its own from the start
-// (.NAME.PID.N.tmp), which a run killed outright, by SIGKILL or a crash,
-// leaves behind.
-enum class Temporary { Unnamed, Hidden };
-
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -63,13 +56,24 @@ class FileSystem {
   // A new file, on the file system of `name`, that commit_replacement later
   // puts in the place of `name` in one step: until then whatever has the
   // name keeps it untouched. Closed without a commit, it leaves nothing
-  // behind; so does a run that dies, if it is Unnamed, except where the file
-  // system has no unnamed files (see RealFileSystem).
-  virtual int open_replacement(int directory, const char* name, Temporary temporary) = 0;
+  // behind. With `hidden_stem` null it has no name until the commit links
+  // it (one call more), so that a run that dies, however, leaves nothing
+  // either, except where the file system has no unnamed files (see
+  // RealFileSystem). Else it has the hidden name .STEM.PID.N.tmp from the
+  // start, which a run killed outright (SIGKILL, a crash) leaves behind.
+  // Replacements made one after another with one stem take one name again
+  // and again, which the system finds again at once: a name never used
+  // before has a directory without an index searched whole first.
+  virtual int open_replacement(int directory, const char* name, const char* hidden_stem) = 0;
   // Gives the replacement the name, in place of whatever had it: a file, a
   // link (never followed), a FIFO or a device. The descriptor stays open.
   // Closing a replacement that was never committed leaves nothing behind.
   virtual int commit_replacement(int fd, int directory, const char* name) = 0;
+  // The same for a replacement that was not written out to the disk, closed
+  // first: a close that fails, which may have lost some of its text, leaves
+  // whatever had the name as it was, and nothing of the replacement. The
+  // descriptor is closed whatever comes of it.
+  virtual int close_and_commit_replacement(int fd, int directory, const char* name) = 0;
 
   // A file that never has a name, for the run's own scratch data, in the
   // directory given: nothing is left of it when it is closed or the run dies.
@@ -105,8 +109,9 @@ class RealFileSystem : public FileSystem {
   int sync(int fd) override;
   int set_mode(int fd, mode_t mode) override;
   int remove(int directory, const char* name) override;
-  int open_replacement(int directory, const char* name, Temporary temporary) override;
+  int open_replacement(int directory, const char* name, const char* hidden_stem) override;
   int commit_replacement(int fd, int directory, const char* name) override;
+  int close_and_commit_replacement(int fd, int directory, const char* name) override;
   int open_scratch(int directory) override;
   ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) override;
   ssize_t pwrite(int fd, const void* buffer, std::size_t size, off_t offset) override;
@@ -116,9 +121,9 @@ class RealFileSystem : public FileSystem {
   void refuse_unnamed_files() { unnamed_files_ = false; }
 
  private:
-  // A Hidden replacement, and any replacement where the file system has no
-  // unnamed files, has a hidden name of its own until it is committed; a
-  // few may be open at once.
+  // A replacement opened with a hidden name, and any replacement where the
+  // file system has no unnamed files, has a hidden name of its own until it
+  // is committed; a few may be open at once.
   struct Hidden {
     int fd = -1;
     int directory = kWorkingDirectory;
@@ -127,9 +132,13 @@ class RealFileSystem : public FileSystem {
   static constexpr int kMaxHidden = 4;
 
   int at(int directory) const { return directory == kWorkingDirectory ? directory_ : directory; }
-  int open_hidden(int directory, const char* name);
+  int open_hidden(int directory, const char* stem);
   // Gives an unnamed file its first name, in `dir` (a descriptor): 0 or -errno.
   int link_unnamed(int fd, int dir, const char* name);
+  // The hidden name of a replacement about to be committed, which the
+  // caller removes from then on if the commit fails; an unnamed one is
+  // linked under one first. 0 or -errno.
+  int hidden_name_for_commit(int fd, int dir, const char* name, char (&temporary)[64]);
   Hidden* hidden(int fd);
   // Files this run made itself are regular files, which never keep a read
   // or write waiting; every other descriptor may (a FIFO, a pipe, a terminal).

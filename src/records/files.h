@@ -74,8 +74,8 @@ class Files {
   // --replace: creates the unit file, as create() does, when nothing has the
   // name; when something does that a unit file may take the place of
   // (may_replace_unit) and `may_replace` allows it, begins a unit file that
-  // replaces it when it is closed whole, under a hidden name until then
-  // (Temporary::Hidden), not synced first (OutputFile::take_place_unsynced);
+  // replaces it when it is closed whole, under the hidden name
+  // .unit.PID.N.tmp until then, not synced first (OutputFile::take_place_unsynced);
   // after a failure the old file stays. False, with nothing opened, when
   // the name is taken otherwise. A name that cannot be looked at ends the
   // run.
@@ -131,7 +131,7 @@ class Files {
   std::optional<mode_t> check_replaceable(const FileName& name);
   bool may_rename_over(const FileName& name, const struct stat& old);
   void commit(OutputFile& file);
-  int put_in_place(OutputFile& file, Operation& step);
+  int put_in_place(OutputFile& file, Operation& step, bool& in_place);
   void abandon(OutputFile& file);
   void remove_unfinished(const FileName& name, const struct stat& ours);
   void note_left_alone(const FileName& name);
