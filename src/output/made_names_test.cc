@@ -11,9 +11,17 @@ namespace {
 // Short and long names, one unit or many, in any order: the record answers
 // exactly as a plain map of every name would.
 TEST(MadeNames, AnswersAsAMapOfEveryName) {
-  const std::string names[] = {"A",         "SOLVE",          "ABCDEFGH",    "ABCDEFGHI",   "X$Y",
-                               "\xC4QUAL",  "SOLVE_LINEAR_SYSTEM_BY_LU", "ABCDEFG", std::string(63, 'L'),
-                               "LIN_ALG_2", "AB"};
+  const std::string names[] = {"A",
+                               "SOLVE",
+                               "ABCDEFGH",
+                               "ABCDEFGHI",
+                               "X$Y",
+                               "\xC4QUAL",
+                               "SOLVE_LINEAR_SYSTEM_BY_LU",
+                               "ABCDEFG",
+                               std::string(63, 'L'),
+                               "LIN_ALG_2",
+                               "AB"};
   MadeNames made;
   std::map<std::string, int> expected;
   unsigned seed = 7;
