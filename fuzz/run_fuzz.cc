@@ -133,8 +133,8 @@ class ChunkedReads : public FileSystem {
   int set_mode(int fd, mode_t mode) override { return inner_.set_mode(fd, mode); }
   int remove(int directory, const char* name) override { return inner_.remove(directory, name); }
   int look(int directory, const char* name, NameFacts* facts) override { return inner_.look(directory, name, facts); }
-  int open_replacement(int directory, const char* name, const char* hidden_stem) override {
-    return inner_.open_replacement(directory, name, hidden_stem);
+  int open_replacement(int directory, const char* name, Temporary temporary) override {
+    return inner_.open_replacement(directory, name, temporary);
   }
   int commit_replacement(int fd, int directory, const char* name) override {
     return inner_.commit_replacement(fd, directory, name);

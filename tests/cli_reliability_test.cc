@@ -200,7 +200,7 @@ TEST(Signals, WithReplaceTheOldUnitFileStays) {
     });
     if (sig == SIGKILL) {
       ASSERT_EQ(hidden.size(), 1u);
-      EXPECT_TRUE(hidden[0].starts_with(".unit.") && hidden[0].ends_with(".0.tmp")) << hidden[0];
+      EXPECT_TRUE(hidden[0].starts_with(".A.FOR.") && hidden[0].ends_with(".0.tmp")) << hidden[0];
       EXPECT_EQ(files, (Files{{"A.FOR", "old a\r\n"}, {"PIPE.FOR", "<other>"}}));
     } else {
       EXPECT_EQ(hidden, std::vector<std::string>{});

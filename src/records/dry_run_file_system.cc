@@ -78,7 +78,7 @@ int DryRunFileSystem::access(int directory, const char* name, int mode) {
 
 int DryRunFileSystem::remove(int directory, const char* name) { return created_.remove(directory, name) ? 0 : -EPERM; }
 
-int DryRunFileSystem::open_replacement(int directory, const char*, const char*) {
+int DryRunFileSystem::open_replacement(int directory, const char*, Temporary) {
   if (int rc = check_directory(directory)) return rc;
   return pretend_descriptor();
 }

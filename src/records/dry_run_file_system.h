@@ -27,7 +27,7 @@ class DryRunFileSystem : public FileSystem {
   int set_mode(int fd, mode_t mode) override { return is_pretend(fd) ? 0 : real_.set_mode(fd, mode); }
   // A file it would have made is forgotten; any other is left alone.
   int remove(int directory, const char* name) override;
-  int open_replacement(int directory, const char* name, const char* hidden_stem) override;
+  int open_replacement(int directory, const char* name, Temporary temporary) override;
   int commit_replacement(int fd, int directory, const char* name) override;
   int close_and_commit_replacement(int, int, const char*) override { return 0; }
   // Scratch data only ever goes to files that are not written either: it

@@ -152,8 +152,8 @@ int RealFileSystem::remove(int directory, const char* name) {
   return retry([&] { return ::unlinkat(at(directory), name, 0); });
 }
 
-int RealFileSystem::open_replacement(int directory, const char* name, const char* hidden_stem) {
-  if (unnamed_files_ && hidden_stem == nullptr) {
+int RealFileSystem::open_replacement(int directory, const char* name, Temporary temporary) {
+  if (unnamed_files_ && temporary == Temporary::Unnamed) {
     int fd = retry([&] { return ::openat(at(directory), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode); });
     // Only a file system without unnamed files takes the other road.
     if (fd != -EOPNOTSUPP && fd != -EISDIR && fd != -EINVAL) {
@@ -161,7 +161,7 @@ int RealFileSystem::open_replacement(int directory, const char* name, const char
       return fd;
     }
   }
-  return open_hidden(directory, hidden_stem != nullptr ? hidden_stem : name);
+  return open_hidden(directory, name);
 }
 
 RealFileSystem::Hidden* RealFileSystem::hidden(int fd) {
@@ -171,14 +171,14 @@ RealFileSystem::Hidden* RealFileSystem::hidden(int fd) {
   return nullptr;
 }
 
-int RealFileSystem::open_hidden(int directory, const char* stem) {
+int RealFileSystem::open_hidden(int directory, const char* name) {
   Hidden* slot = nullptr;
   for (Hidden& h : hidden_) {
     if (h.fd < 0 && slot == nullptr) slot = &h;
   }
   if (slot == nullptr) return -EMFILE;
   for (int attempt = 0;; ++attempt) {
-    hidden_name(slot->name, sizeof slot->name, stem, process_, attempt);
+    hidden_name(slot->name, sizeof slot->name, name, process_, attempt);
     int fd = open(directory, slot->name, O_WRONLY | O_CREAT | O_EXCL, kNewFileMode);
     if (fd == -EEXIST && attempt < 100) continue;
     if (fd >= 0) {

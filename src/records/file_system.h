@@ -24,6 +24,12 @@ struct NameFacts {
   bool ordinary = false;
 };
 
+// How a replacement waits for its commit: with no name at all (Unnamed), so
+// that a run that dies, however, leaves nothing, at the price of a link in
+// the commit; or under the hidden name .NAME.PID.N.tmp from the start
+// (Hidden), which a run killed outright (SIGKILL, a crash) leaves behind.
+enum class Temporary { Unnamed, Hidden };
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -56,15 +62,9 @@ class FileSystem {
   // A new file, on the file system of `name`, that commit_replacement later
   // puts in the place of `name` in one step: until then whatever has the
   // name keeps it untouched. Closed without a commit, it leaves nothing
-  // behind. With `hidden_stem` null it has no name until the commit links
-  // it (one call more), so that a run that dies, however, leaves nothing
-  // either, except where the file system has no unnamed files (see
-  // RealFileSystem). Else it has the hidden name .STEM.PID.N.tmp from the
-  // start, which a run killed outright (SIGKILL, a crash) leaves behind.
-  // Replacements made one after another with one stem take one name again
-  // and again, which the system finds again at once: a name never used
-  // before has a directory without an index searched whole first.
-  virtual int open_replacement(int directory, const char* name, const char* hidden_stem) = 0;
+  // behind; so does a run that dies, if it is Unnamed, except where the
+  // file system has no unnamed files (see RealFileSystem).
+  virtual int open_replacement(int directory, const char* name, Temporary temporary) = 0;
   // Gives the replacement the name, in place of whatever had it: a file, a
   // link (never followed), a FIFO or a device. The descriptor stays open.
   // Closing a replacement that was never committed leaves nothing behind.
@@ -109,7 +109,7 @@ class RealFileSystem : public FileSystem {
   int sync(int fd) override;
   int set_mode(int fd, mode_t mode) override;
   int remove(int directory, const char* name) override;
-  int open_replacement(int directory, const char* name, const char* hidden_stem) override;
+  int open_replacement(int directory, const char* name, Temporary temporary) override;
   int commit_replacement(int fd, int directory, const char* name) override;
   int close_and_commit_replacement(int fd, int directory, const char* name) override;
   int open_scratch(int directory) override;
@@ -121,9 +121,9 @@ class RealFileSystem : public FileSystem {
   void refuse_unnamed_files() { unnamed_files_ = false; }
 
  private:
-  // A replacement opened with a hidden name, and any replacement where the
-  // file system has no unnamed files, has a hidden name of its own until it
-  // is committed; a few may be open at once.
+  // A Hidden replacement, and any replacement where the file system has no
+  // unnamed files, has a hidden name of its own until it is committed; a
+  // few may be open at once.
   struct Hidden {
     int fd = -1;
     int directory = kWorkingDirectory;
@@ -132,7 +132,7 @@ class RealFileSystem : public FileSystem {
   static constexpr int kMaxHidden = 4;
 
   int at(int directory) const { return directory == kWorkingDirectory ? directory_ : directory; }
-  int open_hidden(int directory, const char* stem);
+  int open_hidden(int directory, const char* name);
   // Gives an unnamed file its first name, in `dir` (a descriptor): 0 or -errno.
   int link_unnamed(int fd, int dir, const char* name);
   // The hidden name of a replacement about to be committed, which the

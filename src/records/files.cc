@@ -15,10 +15,6 @@ namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the user's umask
 
-// The hidden name a unit file has until it replaces an old one:
-// .unit.PID.N.tmp.
-constexpr const char* kUnitTemporary = "unit";
-
 constexpr std::string_view kDeviceNames[] = {"CON",  "USER", "PRN",  "AUX",  "NUL",  "ERR",
                                              "LINE", "COM1", "LPT1", "LPT2", "LPT3", "LPT4"};
 
@@ -101,7 +97,7 @@ void Files::replace(OutputFile& file, std::string_view field) {
   if (name.has_nul()) fail(Operation::Open, name.view(), "invalid file name");
   const std::optional<mode_t> old_mode = check_replaceable(name);
   if (is_open_name(name.view())) fail(Operation::Open, name.view(), "this run writes it already");
-  int fd = fs_.open_replacement(output_directory_, name.c_str(), /*hidden_stem=*/nullptr);
+  int fd = fs_.open_replacement(output_directory_, name.c_str(), Temporary::Unnamed);
   if (fd < 0) fail(Operation::Open, name.view(), -fd);
   // It is the user's file: the new one keeps the old one's permissions.
   if (old_mode) {
@@ -146,9 +142,9 @@ bool Files::create_or_replace_unit(OutputFile& file, std::string_view field, boo
   if (rc == -ENOENT) return create(file, field);
   if (rc < 0) fail(Operation::Open, name.view(), -rc);
   if (!may_replace_unit(name, facts)) return false;
-  // One hidden name for every unit file: cheaper than an unnamed file by
-  // the link it needs, and than a name of its own by the search for it.
-  const int fd = fs_.open_replacement(output_directory_, name.c_str(), kUnitTemporary);
+  // A hidden name from the start: cheaper than an unnamed file by the link
+  // that one needs.
+  const int fd = fs_.open_replacement(output_directory_, name.c_str(), Temporary::Hidden);
   if (fd < 0) fail(Operation::Open, name.view(), -fd);
   file.attach(&fs_, fd, name, true);
   file.replace_only_when_whole();

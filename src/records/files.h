@@ -75,10 +75,10 @@ class Files {
   // name; when something does that a unit file may take the place of
   // (may_replace_unit) and `may_replace` allows it, begins a unit file that
   // replaces it when it is closed whole, under the hidden name
-  // .unit.PID.N.tmp until then, not synced first (OutputFile::take_place_unsynced);
-  // after a failure the old file stays. False, with nothing opened, when
-  // the name is taken otherwise. A name that cannot be looked at ends the
-  // run.
+  // .NAME.PID.N.tmp until then (Temporary::Hidden), not synced first
+  // (OutputFile::take_place_unsynced); after a failure the old file stays.
+  // False, with nothing opened, when the name is taken otherwise. A name
+  // that cannot be looked at ends the run.
   bool create_or_replace_unit(OutputFile& file, std::string_view name, bool may_replace);
   // The same for a file whose text only counts whole: it takes the place of
   // the old one only when it was marked whole (OutputFile::mark_whole) and

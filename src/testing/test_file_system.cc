@@ -144,9 +144,9 @@ int TestFileSystem::remove(int directory, const char* name) {
   return real_.remove(directory, name);
 }
 
-int TestFileSystem::open_replacement(int directory, const char* name, const char* hidden_stem) {
+int TestFileSystem::open_replacement(int directory, const char* name, Temporary temporary) {
   if (int error = fault_for(Call::Replace, name)) return -error;
-  int fd = real_.open_replacement(directory, name, hidden_stem);
+  int fd = real_.open_replacement(directory, name, temporary);
   if (fd >= 0) name_descriptor(fd, name);
   return fd;
 }

@@ -52,7 +52,7 @@ class TestFileSystem : public FileSystem {
   int set_mode(int fd, mode_t mode) override;
   int remove(int directory, const char* name) override;
   // The replacement's descriptor is named after the file it replaces.
-  int open_replacement(int directory, const char* name, const char* hidden_stem) override;
+  int open_replacement(int directory, const char* name, Temporary temporary) override;
   int commit_replacement(int fd, int directory, const char* name) override;
   // Logged as the close of the replacement, then its commit, either of
   // which may fail: then the replacement is dropped.
