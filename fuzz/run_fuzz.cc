@@ -132,9 +132,15 @@ class ChunkedReads : public FileSystem {
   int sync(int fd) override { return inner_.sync(fd); }
   int set_mode(int fd, mode_t mode) override { return inner_.set_mode(fd, mode); }
   int remove(int directory, const char* name) override { return inner_.remove(directory, name); }
-  int open_replacement(int directory, const char* name) override { return inner_.open_replacement(directory, name); }
+  int look(int directory, const char* name, NameFacts* facts) override { return inner_.look(directory, name, facts); }
+  int open_replacement(int directory, const char* name, Temporary temporary) override {
+    return inner_.open_replacement(directory, name, temporary);
+  }
   int commit_replacement(int fd, int directory, const char* name) override {
     return inner_.commit_replacement(fd, directory, name);
+  }
+  int close_and_commit_replacement(int fd, int directory, const char* name) override {
+    return inner_.close_and_commit_replacement(fd, directory, name);
   }
   int open_scratch(int directory) override { return inner_.open_scratch(directory); }
   ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) override {

@@ -175,6 +175,42 @@ TEST(ResponseFile, AKilledRunLeavesTheOldOneAndNoStrayFile) {
   EXPECT_EQ(files, (Files{{"LIB.CMD", kOldLib}, {"PIPE.FOR", "<other>"}}));
 }
 
+// --replace: a signal ends a replacement like a failure, the old unit file
+// left as it was and the new one, under its hidden name, removed; a kill
+// cannot be answered: it leaves the old file too, and beside it the hidden
+// one, as the manual says.
+TEST(Signals, WithReplaceTheOldUnitFileStays) {
+  for (int sig : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(sig);
+    Sandbox box;
+    box.write("A.FOR", "old a\r\n");
+    RunOptions options;
+    options.args = {"--replace", "PIPE.FOR"};
+    PipeFedRun run(box, "PIPE.FOR", options);
+    ASSERT_TRUE(run.connected());
+    run.feed(kUnitA);
+    run.drain();
+    RunResult r = run.signal_and_wait(sig);
+    EXPECT_EQ(r.term_signal, sig);
+    Files files = box.files();
+    std::vector<std::string> hidden;
+    std::erase_if(files, [&](const auto& file) {
+      if (file.first.starts_with(".")) hidden.push_back(file.first);
+      return file.first.starts_with(".");
+    });
+    if (sig == SIGKILL) {
+      ASSERT_EQ(hidden.size(), 1u);
+      EXPECT_TRUE(hidden[0].starts_with(".A.FOR.") && hidden[0].ends_with(".0.tmp")) << hidden[0];
+      EXPECT_EQ(files, (Files{{"A.FOR", "old a\r\n"}, {"PIPE.FOR", "<other>"}}));
+    } else {
+      EXPECT_EQ(hidden, std::vector<std::string>{});
+      EXPECT_EQ(r.err, "unitsplit: interrupted by SIGTERM\nunitsplit: A.FOR left as it was\n");
+      EXPECT_EQ(files,
+                (Files{{"A.FOR", "old a\r\n"}, {"PIPE.FOR", "<other>"}, {"LIB.CMD", lib_cmd("PIPE.LIB", {}, false)}}));
+    }
+  }
+}
+
 // SIGINT, SIGTERM and SIGHUP end the run like a failure: the units finished
 // stay, the one still open is removed, LIB.CMD lists the finished ones, one
 // report names the signal, and then the signal ends the process.

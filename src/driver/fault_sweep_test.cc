@@ -3,6 +3,7 @@
 // on: whatever fails, what the run leaves is sound.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -68,6 +69,7 @@ struct Source {
   std::string library;
   bool hidden_replacement = false;  // a file system without unnamed files
   std::string makefile = "";        // one it writes as well, whole or not at all
+  bool replaces = false;            // unit files there before may be replaced, whole
 };
 
 struct Outcome {
@@ -95,9 +97,10 @@ Outcome run_once(const Source& source, const std::function<void(TestFileSystem&)
 bool mentions(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 // What any run, failed or not, must leave: the files there before as they
-// were (LIB.CMD aside); unit files that are the clean run's, byte for byte,
-// and the first ones of it; LIB.CMD the old one or a whole new one that
-// lists exactly the unit files there; no hidden file.
+// were (LIB.CMD aside, and with --replace the old unit files, each of them
+// as it was or the clean run's); unit files that are the clean run's, byte
+// for byte, and the first ones of it; LIB.CMD the old one or a whole new one
+// that lists exactly the unit files there; no hidden file.
 void expect_sound(const Source& source, const Outcome& clean, const Tree& before, const Outcome& run) {
   const std::string lib = source.output + "LIB.CMD";
   const std::vector<std::string> order = files_written(clean.console);
@@ -110,10 +113,8 @@ void expect_sound(const Source& source, const Outcome& clean, const Tree& before
       makefile = bytes;
       continue;
     }
-    if (before.count(name) != 0) {
-      EXPECT_EQ(bytes, before.at(name)) << name << " was changed";
-      continue;
-    }
+    if (before.count(name) != 0 && bytes == before.at(name)) continue;
+    EXPECT_TRUE(before.count(name) == 0 || source.replaces) << name << " was changed";
     ASSERT_EQ(clean.files.count(name), 1u) << name << " is no file of the clean run";
     EXPECT_EQ(bytes, clean.files.at(name)) << name << " is not whole";
     present.insert(name.substr(source.output.size()));
@@ -153,11 +154,13 @@ void expect_sound(const Source& source, const Outcome& clean, const Tree& before
 }
 
 // Failing these changes nothing the run relies on: closing what was only
-// read, looking whether LIB.CMD or the makefile is the source, and a hint
-// on the error output, which nothing reads back.
+// read, looking whether LIB.CMD, the makefile or a link a unit file is to
+// replace leads to the source (the link is replaced, never followed: the
+// source is safe either way), and a hint on the error output, which
+// nothing reads back.
 bool may_fail_unnoticed(const std::string& call, const std::string& source) {
-  const std::string harmless_calls[] = {"close " + source, "close out",       "close scratch", "stat LIB.CMD",
-                                        "stat units.mk",   "fstat " + source, "write stderr"};
+  const std::string harmless_calls[] = {"close " + source, "close out",  "close scratch",   "stat LIB.CMD",
+                                        "stat units.mk",   "stat F.FOR", "fstat " + source, "write stderr"};
   for (const std::string& harmless : harmless_calls) {
     if (call == harmless) return true;
   }
@@ -277,6 +280,26 @@ TEST(FaultSweep, AMakefileBesides) {
          "PROG.LIB",
          false,
          "units.mk"});
+}
+
+// A split over an earlier one: two old unit files and a link in the place
+// of the third, which is replaced, never written through.
+TEST(FaultSweep, ReplacingAnEarlierSplit) {
+  sweep({"--replace",
+         {"--replace", "PROG.FOR"},
+         [](const TempDirectory& work) {
+           work.write_file("PROG.FOR", kCards);
+           work.write_file("P.FOR", "old p\r\n");
+           work.write_file("S.FOR", "old s\r\n");
+           work.write_file("KEEP.TXT", "not a unit\r\n");
+           ASSERT_EQ(::symlinkat("KEEP.TXT", work.fd(), "F.FOR"), 0);
+           with_old_lib(work);
+         },
+         "",
+         "PROG.LIB",
+         false,
+         "",
+         true});
 }
 
 TEST(FaultSweep, AnOutputDirectory) {

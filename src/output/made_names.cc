@@ -1,46 +1,114 @@
 #include "output/made_names.h"
 
+#include <sys/mman.h>
+
+#include <cstring>
+#include <new>
+
 namespace unitsplit {
 
-MadeNames::MadeNames() : slots_(std::make_unique<Slot[]>(kSlots)) {}
+namespace {
 
-std::size_t MadeNames::home_of(std::string_view name) const {
-  std::uint64_t key = 0xCBF29CE484222325u;
-  for (const char c : name) key = (key ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
-  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 48) & (kSlots - 1);
+// Room for `count` objects of T, zeroed: anonymous pages, which the system
+// makes (zeroed) only when they are first touched, so that memory grows
+// with the names held, up to the tables' size. The types kept there are
+// integers and aggregates of them, which zero bytes make whole.
+template <class T>
+T* zeroed_pages(std::size_t count) {
+  void* pages = ::mmap(nullptr, count * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (pages == MAP_FAILED) throw std::bad_alloc();
+  return static_cast<T*>(pages);
 }
 
-// Open addressing without removal: a name lies between its home and the
+template <class T>
+void release(T* pages, std::size_t count) {
+  if (pages != nullptr) ::munmap(pages, count * sizeof(T));
+}
+
+std::uint64_t mix(std::uint64_t x) {
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdull;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ull;
+  return x ^ (x >> 33);
+}
+
+}  // namespace
+
+MadeNames::MadeNames() : short_(zeroed_pages<std::uint64_t>(kSlots)) {}
+
+MadeNames::~MadeNames() {
+  release(short_, kSlots);
+  release(index_, kSlots);
+  release(entries_, kMostNames);
+}
+
+// The bytes as they are, the rest of the key zero: distinct names of up to
+// 8 bytes without a NUL give distinct keys, none of them 0.
+bool MadeNames::pack(std::string_view name, std::uint64_t& key) {
+  if (name.empty() || name.size() > sizeof key || name.find('\0') != std::string_view::npos) return false;
+  key = 0;
+  std::memcpy(&key, name.data(), name.size());
+  return true;
+}
+
+// Open addressing without removal: a key lies between its home and the
 // first free slot after it.
-const MadeNames::Slot* MadeNames::find(std::string_view name) const {
-  for (std::size_t i = home_of(name);; i = (i + 1) & (kSlots - 1)) {
-    const Slot& slot = slots_[i];
-    if (slot.number == 0) return nullptr;
-    if (slot.name.view() == name) return &slot;
+std::size_t MadeNames::short_slot(std::uint64_t key) const {
+  for (std::size_t i = mix(key) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+    if (short_[i] == key || short_[i] == 0) return i;
+  }
+}
+
+std::size_t MadeNames::entry_slot(std::string_view name) const {
+  std::uint64_t hash = 0xCBF29CE484222325u;
+  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
+  for (std::size_t i = mix(hash) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+    if (index_[i] == 0 || entries_[index_[i] - 1].name.view() == name) return i;
   }
 }
 
 int MadeNames::first_unused(std::string_view name) const {
-  const Slot* slot = find(name);
-  return slot == nullptr ? 0 : slot->number;
+  if (index_ != nullptr) {
+    const std::uint32_t at = index_[entry_slot(name)];
+    if (at != 0) return entries_[at - 1].number;
+  }
+  std::uint64_t key = 0;
+  return pack(name, key) && short_[short_slot(key)] == key ? 1 : 0;
 }
 
 void MadeNames::remember(std::string_view name, int number) {
-  for (std::size_t i = home_of(name);; i = (i + 1) & (kSlots - 1)) {
-    Slot& slot = slots_[i];
-    if (slot.number != 0 && slot.name.view() != name) continue;
-    if (slot.number == 0) {
-      // A quarter stays free, so that a search always ends soon.
-      if (used_ == kMostUsed) {
-        full_ = true;
-        return;
-      }
-      used_ += 1;
-      slot.name = make_whole_name(name);
+  const int now = first_unused(name);
+  if (now == number) return;
+  if (now == 0) {
+    if (names_ == kMostNames) {
+      full_ = true;
+      return;
     }
-    slot.number = static_cast<std::uint16_t>(number);
-    return;
+    ++names_;
+    // The usual name: short, and its plain file the first it used.
+    std::uint64_t key = 0;
+    if (number == 1 && pack(name, key)) {
+      short_[short_slot(key)] = key;
+      return;
+    }
   }
+  set_entry(name, number);
+}
+
+// An entry found first is the one that counts: a short name whose entry
+// holds a later number keeps its key too, which then says nothing.
+void MadeNames::set_entry(std::string_view name, int number) {
+  if (index_ == nullptr) {
+    index_ = zeroed_pages<std::uint32_t>(kSlots);
+    entries_ = zeroed_pages<Entry>(kMostNames);
+  }
+  std::uint32_t& at = index_[entry_slot(name)];
+  if (at == 0) {
+    entries_[entry_count_].name = make_whole_name(name);
+    at = static_cast<std::uint32_t>(++entry_count_);
+  }
+  entries_[at - 1].number = static_cast<std::uint16_t>(number);
 }
 
 }  // namespace unitsplit

@@ -40,10 +40,8 @@ std::optional<UnitFileName> UnitFiles::open_replacing(const SplitRules& rules, s
   const bool may_replace = made_->may_replace(unit_name);
   for (int number = first; number <= kMaxFileNumber; ++number) {
     const UnitFileName chosen = rules.file_name(unit_name, number);
-    if (!create(chosen.view(), rules.reserves_device_names())) {
-      if (!may_replace || !files_.may_replace_unit(chosen.view())) continue;
-      files_.replace_unit(file_, chosen.view());
-    }
+    if (name_held(chosen.view(), rules.reserves_device_names())) continue;
+    if (!files_.create_or_replace_unit(file_, chosen.view(), may_replace)) continue;
     made_->remember(unit_name, number + 1);
     displaced_ = first == 0 && number > 0;
     return chosen;

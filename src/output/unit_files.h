@@ -29,8 +29,9 @@ class UnitFiles {
   std::optional<UnitFileName> open(const SplitRules& rules, std::string_view unit_name);
 
   // --replace: a unit's file takes the place of an old file of its name
-  // (Files::may_replace_unit), as a whole when it is closed; a name this run
-  // wrote is never replaced, so a second unit of a name still gets a number.
+  // (Files::create_or_replace_unit), as a whole when it is closed; a name
+  // this run wrote is never replaced, so a second unit of a name still gets
+  // a number.
   void replace_old_files() { made_ = std::make_unique<MadeNames>(); }
   // The file open() chose has a number because its first name was taken by
   // a file this run did not write.

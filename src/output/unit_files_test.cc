@@ -69,10 +69,11 @@ TEST_F(UnitFilesTest, TheCreationIsTheExistenceTest) {
   EXPECT_EQ(::faccessat(test.work.fd(), "NOWHERE", F_OK, 0), -1);  // the link was not followed
 }
 
-// --replace over an earlier split: the creation tells that the name is
-// taken, one look tells what has it, and the new file takes its place
-// without being synced first (only LIB.CMD must be on the disk before it
-// does).
+// --replace over an earlier split: one look tells that the name is taken
+// and what has it (no exclusive creation is tried, and a file of the user's
+// that its owner may write needs no access test), and the new file, under
+// a hidden name of its own, takes its place without being synced first
+// (only LIB.CMD must be on the disk before it does).
 TEST_F(UnitFilesTest, AReplacementLooksOnceAndTakesThePlaceUnsynced) {
   test.work.write_file("MAIN.FOR", "      END\n");
   test.work.write_file("SOLVE.FOR", "old");
@@ -81,8 +82,7 @@ TEST_F(UnitFilesTest, AReplacementLooksOnceAndTakesThePlaceUnsynced) {
   CallsSince calls(test.fs);
   EXPECT_EQ(opened("SOLVE"), "SOLVE.FOR");
   units.close();
-  EXPECT_EQ(calls.lookups(), (std::vector<std::string>{"open SOLVE.FOR", "lstat SOLVE.FOR", "access SOLVE.FOR",
-                                                       "replace SOLVE.FOR", "commit SOLVE.FOR"}));
+  EXPECT_EQ(calls.lookups(), (std::vector<std::string>{"lstat SOLVE.FOR", "replace SOLVE.FOR", "commit SOLVE.FOR"}));
   EXPECT_EQ(test.work.read_file("SOLVE.FOR"), "");
 }
 
@@ -156,27 +156,63 @@ TEST_F(UnitFilesTest, TheNameOfTheSourceIsTakenWhileItIsOpen) {
 }
 
 // --replace: the new file takes the old one's place only when it is whole;
-// a failure while writing it leaves the old file as it was.
-TEST_F(UnitFilesTest, AReplacementThatFailsLeavesTheOldFile) {
-  test.work.write_file("SOLVE.FOR", "old");
-  test.work.write_file("F.FOR", "old f");
-  units.replace_old_files();
-  EXPECT_EQ(opened("F"), "F.FOR");
+// a failure while writing, closing or renaming it leaves the old file as it
+// was, and nothing of the new one, not even its hidden name.
+TEST(UnitFilesReplacing, AReplacementThatFailsLeavesTheOldFile) {
+  struct Case {
+    Call call;
+    int error;
+    const char* report;
+  } cases[] = {
+      {Call::Write, ENOSPC, "cannot write SOLVE.FOR: No space left on device"},
+      {Call::Close, EIO, "cannot close SOLVE.FOR: Input/output error"},
+      {Call::Commit, EBUSY, "cannot close SOLVE.FOR: Device or resource busy"},
+  };
   // A line as the source reads it: 128 bytes can be read from its start.
   const std::string f = std::string("      FUNCTION F(X)").append(109, ' ');
   const std::string solve = std::string("      SUBROUTINE SOLVE").append(106, ' ');
-  units.write_line(f);
-  units.close();
-  EXPECT_EQ(test.work.read_file("F.FOR"), "      FUNCTION F(X)\r\n");
-  test.fs.fail(Call::Write, "SOLVE.FOR", ENOSPC);
-  EXPECT_EQ(run.status_of([&] {
-    opened("SOLVE");
-    units.write_line(solve);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.report);
+    TestConsole test;
+    TestRun run{test};
+    UnitFiles units{run.files};
+    CardRules rules;
+    test.work.write_file("SOLVE.FOR", "old");
+    test.work.write_file("F.FOR", "old f");
+    units.replace_old_files();
+    ASSERT_TRUE(units.open(rules, "F"));
+    units.write_line(f);
     units.close();
-  }),
-            1);
-  EXPECT_EQ(test.work.read_file("SOLVE.FOR"), "old");
-  EXPECT_EQ(test.work.names(), (std::vector<std::string>{"F.FOR", "SOLVE.FOR"}));
+    EXPECT_EQ(test.work.read_file("F.FOR"), "      FUNCTION F(X)\r\n");
+    test.fs.fail(c.call, "SOLVE.FOR", c.error);
+    EXPECT_EQ(run.status_of([&] {
+      units.open(rules, "SOLVE");
+      units.write_line(solve);
+      units.close();
+    }),
+              1);
+    EXPECT_EQ(test.error_output(), "unitsplit: " + std::string(c.report) + "\nunitsplit: SOLVE.FOR left as it was\n");
+    EXPECT_EQ(test.work.read_file("SOLVE.FOR"), "old");
+    EXPECT_EQ(test.work.names(), (std::vector<std::string>{"F.FOR", "SOLVE.FOR"}));
+  }
+}
+
+// --replace: a name the look finds free is created exclusively, and taken
+// when a file appears in it before the creation; a name that cannot be
+// looked at ends the run, as a creation that fails does.
+TEST_F(UnitFilesTest, ReplacingAFreeNameCreatesIt) {
+  units.replace_old_files();
+  CallsSince calls(test.fs);
+  EXPECT_EQ(opened("SOLVE"), "SOLVE.FOR");
+  units.close();
+  EXPECT_EQ(calls.lookups(), (std::vector<std::string>{"lstat SOLVE.FOR", "open SOLVE.FOR"}));
+  test.fs.fail(Call::Open, "F.FOR", EEXIST);  // as if another process made it meanwhile
+  EXPECT_EQ(opened("F"), "F.001");
+  units.close();
+  test.fs.fail(Call::Lstat, "G.FOR", EIO);
+  EXPECT_EQ(run.status_of([&] { opened("G"); }), 1);
+  EXPECT_EQ(test.error_output(), "unitsplit: cannot open G.FOR: Input/output error\n");
+  EXPECT_EQ(test.work.names(), (std::vector<std::string>{"F.001", "SOLVE.FOR"}));
 }
 
 }  // namespace

@@ -64,6 +64,13 @@ int DryRunFileSystem::stat(int directory, const char* name, struct stat* st, boo
   return real_.stat(directory, name, st, follow);
 }
 
+// A file it made is an ordinary one, as the real run's would be.
+int DryRunFileSystem::look(int directory, const char* name, NameFacts* facts) {
+  if (!created_.contains(directory, name)) return real_.look(directory, name, facts);
+  facts->ordinary = true;
+  return fstat(kFirstPretend, &facts->st);
+}
+
 int DryRunFileSystem::access(int directory, const char* name, int mode) {
   if (created_.contains(directory, name)) return 0;
   return real_.access(directory, name, mode);
@@ -71,7 +78,7 @@ int DryRunFileSystem::access(int directory, const char* name, int mode) {
 
 int DryRunFileSystem::remove(int directory, const char* name) { return created_.remove(directory, name) ? 0 : -EPERM; }
 
-int DryRunFileSystem::open_replacement(int directory, const char*) {
+int DryRunFileSystem::open_replacement(int directory, const char*, Temporary) {
   if (int rc = check_directory(directory)) return rc;
   return pretend_descriptor();
 }

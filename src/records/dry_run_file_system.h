@@ -20,14 +20,16 @@ class DryRunFileSystem : public FileSystem {
   int close(int fd) override;
   int fstat(int fd, struct stat* st) override;
   int stat(int directory, const char* name, struct stat* st, bool follow) override;
+  int look(int directory, const char* name, NameFacts* facts) override;
   int access(int directory, const char* name, int mode) override;
   int is_mount_point(int directory, const char* name) override { return real_.is_mount_point(directory, name); }
   int sync(int fd) override { return is_pretend(fd) ? 0 : real_.sync(fd); }
   int set_mode(int fd, mode_t mode) override { return is_pretend(fd) ? 0 : real_.set_mode(fd, mode); }
   // A file it would have made is forgotten; any other is left alone.
   int remove(int directory, const char* name) override;
-  int open_replacement(int directory, const char* name) override;
+  int open_replacement(int directory, const char* name, Temporary temporary) override;
   int commit_replacement(int fd, int directory, const char* name) override;
+  int close_and_commit_replacement(int, int, const char*) override { return 0; }
   // Scratch data only ever goes to files that are not written either: it
   // is dropped, and read back as blanks of the same length.
   int open_scratch(int directory) override;

@@ -23,6 +23,9 @@ constexpr mode_t kNewFileMode = 0666;  // narrowed by the user's umask
 #ifndef STATX_ATTR_MOUNT_ROOT
 constexpr std::uint64_t STATX_ATTR_MOUNT_ROOT = 0x2000;  // from Linux 5.8 on
 #endif
+#ifndef STATX_ATTR_IMMUTABLE
+constexpr std::uint64_t STATX_ATTR_IMMUTABLE = 0x10;
+#endif
 
 // Interrupted calls are repeated, unless the signal asks the run to end:
 // then the caller sees EINTR and the run ends as interrupted.
@@ -97,6 +100,27 @@ int RealFileSystem::stat(int directory, const char* name, struct stat* st, bool 
   return retry([&] { return ::fstatat(at(directory), name, st, follow ? 0 : AT_SYMLINK_NOFOLLOW); });
 }
 
+// One statx gives what a stat does and the two attributes that make a name
+// more than an ordinary file: both must be known, and clear.
+int RealFileSystem::look(int directory, const char* name, NameFacts* facts) {
+  struct statx x {};
+  const int rc = retry([&] { return ::statx(at(directory), name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &x); });
+  if (rc < 0) return rc;
+  struct stat& st = facts->st;
+  st = {};
+  st.st_dev = ::makedev(x.stx_dev_major, x.stx_dev_minor);
+  st.st_ino = x.stx_ino;
+  st.st_mode = x.stx_mode;
+  st.st_nlink = x.stx_nlink;
+  st.st_uid = x.stx_uid;
+  st.st_gid = x.stx_gid;
+  st.st_rdev = ::makedev(x.stx_rdev_major, x.stx_rdev_minor);
+  st.st_size = static_cast<off_t>(x.stx_size);
+  constexpr std::uint64_t kMarks = STATX_ATTR_IMMUTABLE | STATX_ATTR_MOUNT_ROOT;
+  facts->ordinary = (x.stx_attributes_mask & kMarks) == kMarks && (x.stx_attributes & kMarks) == 0;
+  return 0;
+}
+
 int RealFileSystem::access(int directory, const char* name, int mode) {
   return retry([&] { return ::faccessat(at(directory), name, mode, AT_EACCESS); });
 }
@@ -128,8 +152,8 @@ int RealFileSystem::remove(int directory, const char* name) {
   return retry([&] { return ::unlinkat(at(directory), name, 0); });
 }
 
-int RealFileSystem::open_replacement(int directory, const char* name) {
-  if (unnamed_files_) {
+int RealFileSystem::open_replacement(int directory, const char* name, Temporary temporary) {
+  if (unnamed_files_ && temporary == Temporary::Unnamed) {
     int fd = retry([&] { return ::openat(at(directory), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, kNewFileMode); });
     // Only a file system without unnamed files takes the other road.
     if (fd != -EOPNOTSUPP && fd != -EISDIR && fd != -EINVAL) {
@@ -180,25 +204,46 @@ int RealFileSystem::link_unnamed(int fd, int dir, const char* name) {
   return retry([&] { return ::linkat(AT_FDCWD, self, dir, name, AT_SYMLINK_FOLLOW); });
 }
 
-int RealFileSystem::commit_replacement(int fd, int directory, const char* name) {
-  const int dir = at(directory);
+int RealFileSystem::hidden_name_for_commit(int fd, int dir, const char* name, char (&temporary)[64]) {
   if (Hidden* h = hidden(fd)) {
     h->fd = -1;
-    int rc = retry([&] { return ::renameat(dir, h->name, dir, name); });
-    if (rc < 0) ::unlinkat(dir, h->name, 0);
-    return rc;
+    std::memcpy(temporary, h->name, sizeof temporary);
+    return 0;
   }
   // An unnamed file gets a hidden name first, which the rename then moves
   // over the old name in one step.
-  char temporary[64];
   for (int attempt = 0;; ++attempt) {
     hidden_name(temporary, sizeof temporary, name, process_, attempt);
     const int rc = link_unnamed(fd, dir, temporary);
     if (rc == -EEXIST && attempt < 100) continue;
-    if (rc < 0) return rc;
-    break;
+    return rc;
   }
-  int rc = retry([&] { return ::renameat(dir, temporary, dir, name); });
+}
+
+int RealFileSystem::commit_replacement(int fd, int directory, const char* name) {
+  const int dir = at(directory);
+  char temporary[64];
+  if (const int rc = hidden_name_for_commit(fd, dir, name, temporary)) return rc;
+  const int rc = retry([&] { return ::renameat(dir, temporary, dir, name); });
+  if (rc < 0) ::unlinkat(dir, temporary, 0);
+  return rc;
+}
+
+int RealFileSystem::close_and_commit_replacement(int fd, int directory, const char* name) {
+  const int dir = at(directory);
+  char temporary[64];
+  if (const int rc = hidden_name_for_commit(fd, dir, name, temporary)) {
+    close(fd);
+    return rc;
+  }
+  mark_own(fd, false);
+  // As in close(): the descriptor is gone even when the close fails.
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlinkat(dir, temporary, 0);
+    return -error;
+  }
+  const int rc = retry([&] { return ::renameat(dir, temporary, dir, name); });
   if (rc < 0) ::unlinkat(dir, temporary, 0);
   return rc;
 }

@@ -15,6 +15,21 @@ namespace unitsplit {
 // the working directory of the implementation.
 constexpr int kWorkingDirectory = AT_FDCWD;
 
+// What a name is, a link not followed: its stat, and whether the system
+// says it is an ordinary one: neither marked immutable (which no one may
+// write, rename over or remove) nor where a file system is mounted (which
+// cannot be renamed over). False when the system does not say.
+struct NameFacts {
+  struct stat st {};
+  bool ordinary = false;
+};
+
+// How a replacement waits for its commit: with no name at all (Unnamed), so
+// that a run that dies, however, leaves nothing, at the price of a link in
+// the commit; or under the hidden name .NAME.PID.N.tmp from the start
+// (Hidden), which a run killed outright (SIGKILL, a crash) leaves behind.
+enum class Temporary { Unnamed, Hidden };
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -29,6 +44,9 @@ class FileSystem {
   virtual int fstat(int fd, struct stat* st) = 0;
   // Without `follow`, a symbolic link is itself a name that exists.
   virtual int stat(int directory, const char* name, struct stat* st, bool follow) = 0;
+  // The stat of `name` without following it, and whether it is ordinary,
+  // in one call: 0 or -errno.
+  virtual int look(int directory, const char* name, NameFacts* facts) = 0;
   // Whether this user may use the file so (R_OK, W_OK), as access(2).
   virtual int access(int directory, const char* name, int mode) = 0;
   // 1 when `name` (not followed) is where a file system is mounted, so that
@@ -41,16 +59,21 @@ class FileSystem {
   // Removes the name (unlinkat), or -errno.
   virtual int remove(int directory, const char* name) = 0;
 
-  // A new file with no name yet, on the file system of `name`, that
-  // commit_replacement later puts in the place of `name` in one step: until
-  // then whatever has the name keeps it untouched. Closed without a commit,
-  // it leaves nothing behind; so does a run that dies, except where the file
-  // system has no unnamed files (see RealFileSystem).
-  virtual int open_replacement(int directory, const char* name) = 0;
+  // A new file, on the file system of `name`, that commit_replacement later
+  // puts in the place of `name` in one step: until then whatever has the
+  // name keeps it untouched. Closed without a commit, it leaves nothing
+  // behind; so does a run that dies, if it is Unnamed, except where the
+  // file system has no unnamed files (see RealFileSystem).
+  virtual int open_replacement(int directory, const char* name, Temporary temporary) = 0;
   // Gives the replacement the name, in place of whatever had it: a file, a
   // link (never followed), a FIFO or a device. The descriptor stays open.
   // Closing a replacement that was never committed leaves nothing behind.
   virtual int commit_replacement(int fd, int directory, const char* name) = 0;
+  // The same for a replacement that was not written out to the disk, closed
+  // first: a close that fails, which may have lost some of its text, leaves
+  // whatever had the name as it was, and nothing of the replacement. The
+  // descriptor is closed whatever comes of it.
+  virtual int close_and_commit_replacement(int fd, int directory, const char* name) = 0;
 
   // A file that never has a name, for the run's own scratch data, in the
   // directory given: nothing is left of it when it is closed or the run dies.
@@ -80,13 +103,15 @@ class RealFileSystem : public FileSystem {
   int close(int fd) override;
   int fstat(int fd, struct stat* st) override;
   int stat(int directory, const char* name, struct stat* st, bool follow) override;
+  int look(int directory, const char* name, NameFacts* facts) override;
   int access(int directory, const char* name, int mode) override;
   int is_mount_point(int directory, const char* name) override;
   int sync(int fd) override;
   int set_mode(int fd, mode_t mode) override;
   int remove(int directory, const char* name) override;
-  int open_replacement(int directory, const char* name) override;
+  int open_replacement(int directory, const char* name, Temporary temporary) override;
   int commit_replacement(int fd, int directory, const char* name) override;
+  int close_and_commit_replacement(int fd, int directory, const char* name) override;
   int open_scratch(int directory) override;
   ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) override;
   ssize_t pwrite(int fd, const void* buffer, std::size_t size, off_t offset) override;
@@ -96,8 +121,9 @@ class RealFileSystem : public FileSystem {
   void refuse_unnamed_files() { unnamed_files_ = false; }
 
  private:
-  // Where the file system has no unnamed files, a replacement has a hidden
-  // name of its own until it is committed; a few may be open at once.
+  // A Hidden replacement, and any replacement where the file system has no
+  // unnamed files, has a hidden name of its own until it is committed; a
+  // few may be open at once.
   struct Hidden {
     int fd = -1;
     int directory = kWorkingDirectory;
@@ -109,6 +135,10 @@ class RealFileSystem : public FileSystem {
   int open_hidden(int directory, const char* name);
   // Gives an unnamed file its first name, in `dir` (a descriptor): 0 or -errno.
   int link_unnamed(int fd, int dir, const char* name);
+  // The hidden name of a replacement about to be committed, which the
+  // caller removes from then on if the commit fails; an unnamed one is
+  // linked under one first. 0 or -errno.
+  int hidden_name_for_commit(int fd, int dir, const char* name, char (&temporary)[64]);
   Hidden* hidden(int fd);
   // Files this run made itself are regular files, which never keep a read
   // or write waiting; every other descriptor may (a FIFO, a pipe, a terminal).

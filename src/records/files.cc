@@ -26,6 +26,8 @@ bool is_device_name(std::string_view name) {
   return std::find(std::begin(kDeviceNames), std::end(kDeviceNames), base) != std::end(kDeviceNames);
 }
 
+Files::Files(FileSystem& fs) : fs_(fs), user_(::geteuid()), source_(fs) {}
+
 void Files::open_output_directory(std::string_view path) {
   char name[4096];
   if (path.size() >= sizeof name || path.find('\0') != std::string_view::npos) {
@@ -95,7 +97,7 @@ void Files::replace(OutputFile& file, std::string_view field) {
   if (name.has_nul()) fail(Operation::Open, name.view(), "invalid file name");
   const std::optional<mode_t> old_mode = check_replaceable(name);
   if (is_open_name(name.view())) fail(Operation::Open, name.view(), "this run writes it already");
-  int fd = fs_.open_replacement(output_directory_, name.c_str());
+  int fd = fs_.open_replacement(output_directory_, name.c_str(), Temporary::Unnamed);
   if (fd < 0) fail(Operation::Open, name.view(), -fd);
   // It is the user's file: the new one keeps the old one's permissions.
   if (old_mode) {
@@ -112,21 +114,43 @@ void Files::replace(OutputFile& file, std::string_view field) {
 bool Files::may_replace_unit(std::string_view field) {
   FileName name(field);
   if (!name.is_plain() || name_held(name.view())) return false;
-  struct stat st {};
-  if (fs_.stat(output_directory_, name.c_str(), &st, false) < 0 || S_ISDIR(st.st_mode)) return false;
-  if (S_ISREG(st.st_mode) && fs_.access(output_directory_, name.c_str(), W_OK) < 0) return false;
+  NameFacts facts;
+  return fs_.look(output_directory_, name.c_str(), &facts) == 0 && may_replace_unit(name, facts);
+}
+
+// The look tells the kind and the owner; whether this user may write a
+// regular file it answers alone where the permission bits decide it for
+// certain: the user owns an ordinary file whose owner may write it. Any
+// other file (another owner's, access lists, a privileged user, a read-only
+// file, an immutable one, a mount point) is asked about.
+bool Files::may_replace_unit(const FileName& name, const NameFacts& facts) {
+  const struct stat& st = facts.st;
+  if (S_ISDIR(st.st_mode)) return false;
+  const bool surely_writable = facts.ordinary && st.st_uid == user_ && (st.st_mode & S_IWUSR) != 0;
+  if (S_ISREG(st.st_mode) && !surely_writable && fs_.access(output_directory_, name.c_str(), W_OK) < 0) return false;
   return !is_source(name, st);
 }
 
-void Files::replace_unit(OutputFile& file, std::string_view field) {
+// One look at the name tells whether it is free, and what has it when it is
+// not: a name known to be taken is not tried by an exclusive creation first.
+// A name that appears between the look and the creation is taken.
+bool Files::create_or_replace_unit(OutputFile& file, std::string_view field, bool may_replace) {
   FileName name(field);
-  if (!name.is_plain()) fail(Operation::Open, name.view(), "invalid file name");
-  int fd = fs_.open_replacement(output_directory_, name.c_str());
+  if (!name.is_plain() || !may_replace) return create(file, field);
+  NameFacts facts;
+  const int rc = fs_.look(output_directory_, name.c_str(), &facts);
+  if (rc == -ENOENT) return create(file, field);
+  if (rc < 0) fail(Operation::Open, name.view(), -rc);
+  if (!may_replace_unit(name, facts)) return false;
+  // A hidden name from the start: cheaper than an unnamed file by the link
+  // that one needs.
+  const int fd = fs_.open_replacement(output_directory_, name.c_str(), Temporary::Hidden);
   if (fd < 0) fail(Operation::Open, name.view(), -fd);
   file.attach(&fs_, fd, name, true);
   file.replace_only_when_whole();
   file.take_place_unsynced();
   track(file);
+  return true;
 }
 
 bool Files::create(OutputFile& file, std::string_view field) {
@@ -159,32 +183,54 @@ void Files::close(OutputFile& file) {
 }
 
 // All its text written, then on the disk where it must be, then in its
-// name's place in one step: 0, or the errno of the step that failed, named by `step`.
-int Files::put_in_place(OutputFile& file, Operation& step) {
+// name's place in one step, and closed whatever comes of it: the errno of
+// the first step that failed, named by `step`, or 0. `in_place` tells
+// whether the new file took its name's place all the same (one written out
+// to the disk and renamed, whose close failed after). Dropped before its
+// commit, the new file leaves nothing behind.
+int Files::put_in_place(OutputFile& file, Operation& step, bool& in_place) {
+  in_place = false;
   step = Operation::Write;
-  if (int error = file.try_flush()) return error;
-  if (file.syncs_before_taking_place()) {
+  int error = file.try_flush();
+  const bool synced = file.syncs_before_taking_place();
+  if (error == 0 && synced) {
     const int rc = fs_.sync(file.fd());
-    if (rc < 0) return -rc;
+    if (rc < 0) error = -rc;
+  }
+  const int fd = file.detach();
+  if (error != 0) {
+    fs_.close(fd);
+    return error;
   }
   step = Operation::Close;
-  const int rc = fs_.commit_replacement(file.fd(), output_directory_, file.name().c_str());
-  return rc < 0 ? -rc : 0;
+  const char* name = file.name().c_str();
+  // Not on the disk, it may lose text in its close: that comes first.
+  if (!synced) {
+    const int rc = fs_.close_and_commit_replacement(fd, output_directory_, name);
+    in_place = rc == 0;
+    return rc < 0 ? -rc : 0;
+  }
+  const int rc = fs_.commit_replacement(fd, output_directory_, name);
+  in_place = rc == 0;
+  const int closed = fs_.close(fd);
+  if (rc < 0) return -rc;
+  return closed < 0 ? -closed : 0;
 }
 
 void Files::commit(OutputFile& file) {
-  Operation step = Operation::Write;
-  // One that counts only whole and was not marked so is dropped unwritten.
-  const bool take_place = file.may_take_its_place();
-  const int error = take_place ? put_in_place(file, step) : 0;
   untrack(file);
-  // Closed without its commit, the new file leaves nothing behind.
-  const int rc = fs_.close(file.detach());
-  if (error != 0) {
-    note_left_alone(file.name());
-    fail(step, file.name().view(), error);
+  // One that counts only whole and was not marked so is dropped unwritten.
+  if (!file.may_take_its_place()) {
+    const int rc = fs_.close(file.detach());
+    if (rc < 0) fail(Operation::Close, file.name().view(), -rc);
+    return;
   }
-  if (rc < 0) fail(Operation::Close, file.name().view(), -rc);
+  Operation step = Operation::Write;
+  bool in_place = false;
+  const int error = put_in_place(file, step, in_place);
+  if (error == 0) return;
+  if (!in_place) note_left_alone(file.name());
+  fail(step, file.name().view(), error);
 }
 
 void Files::close_all() {
@@ -208,10 +254,15 @@ void Files::close_all_quietly() {
     // What was written takes its place, if all of it can be; a file that
     // lost some of its text never does, nor one that counts only whole and
     // is not.
-    Operation step = Operation::Write;
-    if (file->failed() || !file->may_take_its_place() || put_in_place(*file, step) != 0) note_left_alone(file->name());
     untrack(*file);
-    fs_.close(file->detach());
+    Operation step = Operation::Write;
+    bool in_place = false;
+    if (file->failed() || !file->may_take_its_place()) {
+      fs_.close(file->detach());
+    } else {
+      put_in_place(*file, step, in_place);
+    }
+    if (!in_place) note_left_alone(file->name());
   }
   source_.close();
   close_output_directory();

@@ -25,7 +25,7 @@ bool is_device_name(std::string_view name);
 
 class Files {
  public:
-  explicit Files(FileSystem& fs) : fs_(fs), source_(fs) {}
+  explicit Files(FileSystem& fs);
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
 
@@ -71,10 +71,15 @@ class Files {
   // directory, a file this user may not write, nor the source by any of its
   // names. Never fails.
   bool may_replace_unit(std::string_view name);
-  // Begins a unit file that replaces the file of its name when it is closed
-  // whole; after a failure the old file stays. It is not synced first
-  // (OutputFile::take_place_unsynced).
-  void replace_unit(OutputFile& file, std::string_view name);
+  // --replace: creates the unit file, as create() does, when nothing has the
+  // name; when something does that a unit file may take the place of
+  // (may_replace_unit) and `may_replace` allows it, begins a unit file that
+  // replaces it when it is closed whole, under the hidden name
+  // .NAME.PID.N.tmp until then (Temporary::Hidden), not synced first
+  // (OutputFile::take_place_unsynced); after a failure the old file stays.
+  // False, with nothing opened, when the name is taken otherwise. A name
+  // that cannot be looked at ends the run.
+  bool create_or_replace_unit(OutputFile& file, std::string_view name, bool may_replace);
   // The same for a file whose text only counts whole: it takes the place of
   // the old one only when it was marked whole (OutputFile::mark_whole) and
   // all of it was written; else the old file stays as it was.
@@ -121,11 +126,12 @@ class Files {
   static constexpr std::size_t kMaxOpenFiles = 4;
 
   int missing(int directory, std::string_view name);
+  bool may_replace_unit(const FileName& name, const NameFacts& facts);
   // The old file's permission bits when it is a regular file.
   std::optional<mode_t> check_replaceable(const FileName& name);
   bool may_rename_over(const FileName& name, const struct stat& old);
   void commit(OutputFile& file);
-  int put_in_place(OutputFile& file, Operation& step);
+  int put_in_place(OutputFile& file, Operation& step, bool& in_place);
   void abandon(OutputFile& file);
   void remove_unfinished(const FileName& name, const struct stat& ours);
   void note_left_alone(const FileName& name);
@@ -134,6 +140,8 @@ class Files {
   bool is_source(const FileName& name, const struct stat& here);
 
   FileSystem& fs_;
+  // Whose files a look can tell are writable without asking the system.
+  const uid_t user_;
   SourceFile source_;
   int output_directory_ = kWorkingDirectory;
   std::array<OutputFile*, kMaxOpenFiles> open_files_{};

@@ -144,7 +144,10 @@ TEST_F(FilesTest, WhatAUnitFileMayReplace) {
   ASSERT_EQ(::symlinkat("NOWHERE", dir, "DANGLING.FOR"), 0);
   ASSERT_EQ(::mkdirat(dir, "DIR.FOR", 0755), 0);
   ASSERT_EQ(::mkfifoat(dir, "FIFO.FOR", 0644), 0);
-  console.fs.fail(Call::Access, "MINE.FOR", EACCES);  // as a read-only file is for a user
+  // Read-only: the look sends it to the access test, which refuses it as it
+  // would for an ordinary user (root may write any file).
+  ASSERT_EQ(::fchmodat(dir, "MINE.FOR", 0444, 0), 0);
+  console.fs.fail(Call::Access, "MINE.FOR", EACCES);
   files().open_source("SRC.FOR", LineRule::Cards);
   struct Case {
     const char* name;

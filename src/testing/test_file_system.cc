@@ -114,6 +114,11 @@ int TestFileSystem::stat(int directory, const char* name, struct stat* st, bool 
   return real_.stat(directory, name, st, follow);
 }
 
+int TestFileSystem::look(int directory, const char* name, NameFacts* facts) {
+  if (int error = fault_for(Call::Lstat, name)) return -error;
+  return real_.look(directory, name, facts);
+}
+
 int TestFileSystem::access(int directory, const char* name, int mode) {
   if (int error = fault_for(Call::Access, name)) return -error;
   return real_.access(directory, name, mode);
@@ -139,9 +144,9 @@ int TestFileSystem::remove(int directory, const char* name) {
   return real_.remove(directory, name);
 }
 
-int TestFileSystem::open_replacement(int directory, const char* name) {
+int TestFileSystem::open_replacement(int directory, const char* name, Temporary temporary) {
   if (int error = fault_for(Call::Replace, name)) return -error;
-  int fd = real_.open_replacement(directory, name);
+  int fd = real_.open_replacement(directory, name, temporary);
   if (fd >= 0) name_descriptor(fd, name);
   return fd;
 }
@@ -166,6 +171,16 @@ ssize_t TestFileSystem::pwrite(int fd, const void* buffer, std::size_t size, off
 int TestFileSystem::commit_replacement(int fd, int directory, const char* name) {
   if (int error = fault_for(Call::Commit, name)) return -error;
   return real_.commit_replacement(fd, directory, name);
+}
+
+int TestFileSystem::close_and_commit_replacement(int fd, int directory, const char* name) {
+  for (const Call call : {Call::Close, Call::Commit}) {
+    if (int error = fault_for(call, name)) {
+      real_.close(fd);
+      return -error;
+    }
+  }
+  return real_.close_and_commit_replacement(fd, directory, name);
 }
 
 bool TestFileSystem::is_terminal(int fd) {

@@ -10,7 +10,8 @@
 
 namespace unitsplit {
 
-// Lstat is a stat that does not follow a link, Stat one that does; Replace
+// Lstat is a stat that does not follow a link (or a look, which is one),
+// Stat one that does; Replace
 // opens a replacement and Commit puts it in place; Mount asks for a mount
 // point, Sync writes a file out to the disk, Chmod sets its mode.
 enum class Call { Open, Read, Write, Close, Fstat, Lstat, Stat, Access, Mount, Sync, Chmod, Remove, Replace, Commit };
@@ -44,14 +45,18 @@ class TestFileSystem : public FileSystem {
   int close(int fd) override;
   int fstat(int fd, struct stat* st) override;
   int stat(int directory, const char* name, struct stat* st, bool follow) override;
+  int look(int directory, const char* name, NameFacts* facts) override;
   int access(int directory, const char* name, int mode) override;
   int is_mount_point(int directory, const char* name) override;
   int sync(int fd) override;
   int set_mode(int fd, mode_t mode) override;
   int remove(int directory, const char* name) override;
   // The replacement's descriptor is named after the file it replaces.
-  int open_replacement(int directory, const char* name) override;
+  int open_replacement(int directory, const char* name, Temporary temporary) override;
   int commit_replacement(int fd, int directory, const char* name) override;
+  // Logged as the close of the replacement, then its commit, either of
+  // which may fail: then the replacement is dropped.
+  int close_and_commit_replacement(int fd, int directory, const char* name) override;
   // The scratch file's descriptor is named "scratch".
   int open_scratch(int directory) override;
   ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) override;
