@@ -19,6 +19,7 @@ void OutputFile::attach(FileSystem* fs, int fd, const FileName& name, bool repla
   failed_ = false;
   open_line_ = false;
   used_ = 0;
+  written_ = 0;
 }
 
 int OutputFile::detach() {
@@ -48,6 +49,23 @@ void OutputFile::append_in_pieces(std::string_view text) {
   }
 }
 
+// A file written from its start, as unit files are, has its buffer begin
+// at a multiple of kSpanPiece whenever every write ended at one; where one
+// did not (a buffer of another size), the next write ends at one all the
+// same.
+void OutputFile::write_span_in_pieces(std::string_view bytes) {
+  const std::size_t past_multiple = static_cast<std::size_t>((written_ + used_) % kSpanPiece);
+  const std::size_t head = past_multiple == 0 ? 0 : kSpanPiece - past_multiple;
+  if (head > size_ - used_) flush();
+  const std::size_t head_taken = std::min(head, bytes.size());
+  append(bytes.substr(0, head_taken));
+  bytes.remove_prefix(head_taken);
+  flush();
+  const std::size_t whole = bytes.size() - bytes.size() % kSpanPiece;
+  write_through(bytes.substr(0, whole));
+  append(bytes.substr(whole));
+}
+
 // The buffer is empty: what is not written when a write fails is lost
 // with the run, as in flush().
 void OutputFile::write_through(std::string_view bytes) {
@@ -58,6 +76,7 @@ void OutputFile::write_through(std::string_view bytes) {
       fail(Operation::Write, name_.view(), n < 0 ? static_cast<int>(-n) : EIO);
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
+    written_ += static_cast<std::uint64_t>(n);
   }
 }
 
@@ -73,6 +92,7 @@ int OutputFile::try_flush() {
       return n < 0 ? static_cast<int>(-n) : EIO;
     }
     done += static_cast<std::size_t>(n);
+    written_ += static_cast<std::uint64_t>(n);
   }
   used_ = 0;
   return 0;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -116,16 +117,19 @@ class OutputFile {
   // held lines that are records already.
   void write_bytes(std::string_view bytes) { append(bytes); }
   // The same for a span of a unit's lines taken at once, often most of a
-  // read block: one of 64 KiB or more goes straight to the file, after what
-  // the buffer holds, since copying it first makes no write larger enough
-  // to gain anything.
+  // read block: one of kSpanPiece or more goes straight to the file from
+  // where it lies, all but its ends. The system keeps a file that is
+  // written in pieces starting and ending at multiples of kSpanPiece in
+  // larger pages of memory, and a write costs it less then; so the buffer
+  // is filled up to such a multiple first and written, and what the span
+  // holds past the last multiple it reaches stays in the buffer.
+  static constexpr std::size_t kSpanPiece = 64 * 1024;
   void write_span(std::string_view bytes) {
-    if (bytes.size() < kBufferSize) {
+    if (bytes.size() < kSpanPiece) {
       append(bytes);
       return;
     }
-    flush();
-    write_through(bytes);
+    write_span_in_pieces(bytes);
   }
 
   // For such a writer that has filled the buffer whole and `over` bytes
@@ -149,6 +153,7 @@ class OutputFile {
     append_in_pieces(text);
   }
   void append_in_pieces(std::string_view text);
+  void write_span_in_pieces(std::string_view bytes);
   void write_through(std::string_view bytes);
 
   FileSystem* fs_ = nullptr;
@@ -161,6 +166,7 @@ class OutputFile {
   bool synced_ = true;
   bool failed_ = false;
   std::size_t used_ = 0;
+  std::uint64_t written_ = 0;  // the bytes before the buffer's, all written
   const std::size_t size_;
   const std::size_t spare_;
   char* const buffer_;
