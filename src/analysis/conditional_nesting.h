@@ -28,6 +28,8 @@ class ConditionalNesting {
       return false;
     return take_directive(text);
   }
+  // The same for `count` lines none of which begins with "#".
+  void take_plain_lines(std::int64_t count) { lines_ += count; }
   // The unit ended on the last line taken: the conditionals open now are
   // the ones it is inside.
   void unit_ended();

@@ -16,6 +16,8 @@ class DisabledLines {
     if (line.empty() || line[0] != '#') return depth_ > 0;
     return skips_directive(line);
   }
+  // Inside an "#if 0" block: every line that is no directive is skipped.
+  bool disabling() const { return depth_ > 0; }
 
  private:
   bool skips_directive(std::string_view line);

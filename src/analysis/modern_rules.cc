@@ -1,5 +1,7 @@
 #include "analysis/modern_rules.h"
 
+#include "analysis/byte_search.h"
+#include "analysis/line_glance.h"
 #include "analysis/unit_line_scan.h"
 
 namespace unitsplit {
@@ -10,25 +12,110 @@ bool says_something(const LineVerdict& verdict) {
   return verdict.starts_unit || verdict.ends_unit || verdict.joins_ended_unit || verdict.too_deep;
 }
 
+template <SourceForm kForm>
+bool passes_at_first_look(const char* line, const FirstWords& words) {
+  if constexpr (kForm == SourceForm::Fixed)
+    return fixed_line_passes_at_first_look(line, words);
+  else
+    return free_line_passes_at_first_look(line, words);
+}
+
+template <SourceForm kForm>
+bool passes_at_second_look(const char* line, const FirstWords& words) {
+  if constexpr (kForm == SourceForm::Fixed)
+    return fixed_line_passes_at_column_7(line, words);
+  else
+    return free_line_passes_in_first_bytes(line, words);
+}
+
+template <SourceForm kForm>
+bool passes_at_a_glance(const char* line, const FirstWords& words) {
+  if constexpr (kForm == SourceForm::Fixed)
+    return fixed_line_passes_at_a_glance(line, words);
+  else
+    return free_line_passes_at_a_glance(line, words);
+}
+
+template <SourceForm kForm>
+bool passes_with_state_bytes(const char* line, std::size_t text_size, const FirstWords& words) {
+  if constexpr (kForm == SourceForm::Fixed)
+    return fixed_line_passes_with_state_bytes(line, text_size, words);
+  else
+    return free_line_passes_with_state_bytes(line, text_size, words);
+}
+
+// A line's length without its line end: LF, or CR and LF.
+std::size_t text_size_of(std::string_view line) {
+  const std::size_t size = line.size() - 1;
+  return size - static_cast<std::size_t>(size > 0 && line[size - 1] == kCr);
+}
+
+// What a line too near the end of the bytes to be read kGlanceReach far is
+// glanced at instead, its answer then thrown away: reading it is safe.
+constexpr char kNothingToRead[kGlanceReach] = {};
+
 }  // namespace
 
 void ModernRules::take_unit_lines(std::string_view bytes, UnitLines& taken) {
+  if (form_ == SourceForm::Fixed)
+    take_lines_in_form<SourceForm::Fixed>(bytes, taken);
+  else
+    take_lines_in_form<SourceForm::Free>(bytes, taken);
+}
+
+// A line passed at a glance changes nothing in the scanner, and so nothing
+// it is ready for; the lines passed are counted at once for the
+// conditionals, before any other line is taken.
+template <SourceForm kForm>
+void ModernRules::take_lines_in_form(std::string_view bytes, UnitLines& taken) {
   taken = UnitLines();
+  const char* const reach_end = bytes.data() + bytes.size();
+  const FirstWords& words = first_words(scanner_.uses_matter());
+  bool ready = scanner_.glance_ready();
+  std::int64_t lines = 0;    // taken, the decided one left out
+  std::int64_t glanced = 0;  // of them, passed at a glance since the last other one
   const char* const quiet_end = walk_unit_lines(bytes.data(), bytes.size(), [&](std::string_view line, bool may_hold) {
-    if (take_quiet_line(line, may_hold)) [[likely]] {
-      taken.lines += 1;
+    const char* const at = line.data();
+    const bool in_reach = at + kGlanceReach <= reach_end;
+    const char* const look = in_reach ? at : kNothingToRead;
+    if (!may_hold) [[likely]] {
+      // One branch for all the tests: each is as likely to fail as the kind
+      // of line it is about is to come. Most lines are of the kinds the
+      // first look knows; the glance after it knows more.
+      if (ready & in_reach & passes_at_first_look<kForm>(look, words)) [[likely]] {
+        glanced += 1;
+        return true;
+      }
+      if (ready & in_reach && (passes_at_second_look<kForm>(look, words) || passes_at_a_glance<kForm>(look, words))) {
+        glanced += 1;
+        return true;
+      }
+    } else if (ready && in_reach && at + line.size() + kSearchBlock <= reach_end &&
+               passes_with_state_bytes<kForm>(at, text_size_of(line), words)) {
+      glanced += 1;
       return true;
     }
-    taken.verdict = take_line(line);
-    if (says_something(taken.verdict)) [[unlikely]] {
-      taken.decided = line;
-      return false;
-    }
-    taken.lines += 1;
-    return true;
+    conditionals_.take_plain_lines(glanced);
+    lines += glanced;
+    glanced = 0;
+    const bool quiet = take_line_closely(line, may_hold, taken);
+    ready = scanner_.glance_ready();
+    lines += quiet ? 1 : 0;
+    return quiet;
   });
+  conditionals_.take_plain_lines(glanced);
+  taken.lines = lines + glanced;
   taken.bytes = static_cast<std::size_t>(quiet_end - bytes.data());
-  if (taken.decided.empty()) taken.verdict = LineVerdict();
+}
+
+// Out of the loop above, whose every register it would take.
+bool ModernRules::take_line_closely(std::string_view line, bool may_hold, UnitLines& taken) {
+  if (take_quiet_line(line, may_hold)) return true;
+  const LineVerdict verdict = take_line(line);
+  if (!says_something(verdict)) return true;
+  taken.verdict = verdict;
+  taken.decided = line;
+  return false;
 }
 
 }  // namespace unitsplit

@@ -38,7 +38,9 @@ class ModernRules final : public SplitRules {
     return verdict;
   }
   // The lines are found by one vector pass over `bytes`; a line with its
-  // line end is what take_line is given.
+  // line end is what take_line is given. Most lines are passed at a glance
+  // (line_glance.h), the others given to take_quiet_line and, when it does
+  // not take them, to take_line.
   void take_unit_lines(std::string_view bytes, UnitLines& taken) override;
   bool exact_lines() const override { return true; }
   UnitFileName file_name(std::string_view unit_name, int number) const override {
@@ -56,6 +58,12 @@ class ModernRules final : public SplitRules {
   const ConditionalNesting& conditionals() const { return conditionals_; }
 
  private:
+  template <SourceForm kForm>
+  void take_lines_in_form(std::string_view bytes, UnitLines& taken);
+  // take_quiet_line, else take_line: true when the line's verdict says
+  // nothing, else false with the line and its verdict in `taken`.
+  [[gnu::noinline]] bool take_line_closely(std::string_view line, bool may_hold, UnitLines& taken);
+
   ModernScanner scanner_;
   ConditionalNesting conditionals_;
   SourceForm form_;

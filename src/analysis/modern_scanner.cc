@@ -79,14 +79,19 @@ const LineVerdict& ModernScanner::take_line(std::string_view line) {
   return verdict_;
 }
 
-// Fixed form only, where no "&" is pending and every line leaves no
-// statement text behind: what take_fixed_line would do, less its verdict.
-// Most lines begin with six blanks and their statement: they are seen to
-// need no more of the label field in one look.
 bool ModernScanner::take_quiet_line(std::string_view line, bool line_may_hold) {
+  if (pending_start_) return false;
+  return form_ == SourceForm::Fixed ? take_quiet_fixed_line(line, line_may_hold)
+                                    : take_quiet_free_line(line, line_may_hold);
+}
+
+// Fixed form, where no "&" is pending and every line leaves no statement
+// text behind: what take_fixed_line would do, less its verdict. Most lines
+// begin with six blanks and their statement: they are seen to need no more
+// of the label field in one look.
+bool ModernScanner::take_quiet_fixed_line(std::string_view line, bool line_may_hold) {
   constexpr std::uint64_t kSixBytes = 0xFFFF'FFFF'FFFF;
   constexpr std::uint64_t kSixBlanks = kEveryByteOne * ' ' & kSixBytes;
-  if (form_ != SourceForm::Fixed || pending_start_) return false;
   if (line.size() >= sizeof(std::uint64_t) && (load_word(line.data()) & kSixBytes) == kSixBlanks &&
       !is_blank(line[kLabelWidth])) {
     if (disabled_.skips(line)) return true;
@@ -103,6 +108,48 @@ bool ModernScanner::take_quiet_line(std::string_view line, bool line_may_hold) {
   const std::size_t start = first_nonblank(statement);
   if (start == statement.size()) return true;
   return take_quiet_statement(statement, start, line_may_hold);
+}
+
+// What take_free_line would do, less its verdict, for a comment or blank
+// line, a continuation of a decided statement, or a statement that
+// plain_body_statement passes, where no ";" starts another statement. A
+// directive goes the ordinary way, so that the conditionals see it there.
+bool ModernScanner::take_quiet_free_line(std::string_view line, bool line_may_hold) {
+  if (!line.empty() && line[0] == '#') return false;
+  if (disabled_.skips(line)) return true;
+  std::size_t start = first_nonblank(line);
+  if (start == line.size() || line[start] == '!') return true;
+  if (continued_) {
+    if (!decided_) return false;
+    if (line[start] == '&')
+      ++start;
+    else if (quote_ != 0)
+      start = 0;
+  } else {
+    if (!nesting_.in_body()) return false;
+    const bool listening = modules_.listening();
+    if (!plain_by_first_letter(line[start], listening) &&
+        plain_body_statement(line.substr(start), form_, listening) == kMayMatter)
+      return false;
+  }
+  // The constant and "&" state as take_free_line leaves it, unless a ";"
+  // starts another statement.
+  const char quote = quote_;
+  const bool ampersand = ampersand_;
+  if (!continued_) quote_ = 0;
+  ampersand_ = false;
+  if (!skims_quietly(line, start, line_may_hold)) {
+    quote_ = quote;
+    ampersand_ = ampersand;
+    return false;
+  }
+  continued_ = ampersand_;
+  decided_ = continued_;
+  if (!continued_) {
+    text_.clear();
+    quote_ = 0;
+  }
+  return true;
 }
 
 // The initial line of a statement that begins at `start` of `statement`.

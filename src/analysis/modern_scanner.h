@@ -25,13 +25,27 @@ class ModernScanner {
 
   // The same as take_line for a line whose verdict its first bytes show to
   // say nothing, taken with less work: a comment, blank or disabled line,
-  // or in fixed form a continuation of a decided statement, or a unit
-  // body's statement that plain_body_statement passes, where no ";" starts
-  // another statement (constants and "!" comments are followed). True when
-  // taken; false, with nothing changed, when take_line must take it.
+  // a continuation of a decided statement, or a unit body's statement that
+  // plain_body_statement passes, where no ";" starts another statement
+  // (constants, "!" comments and, in free form, "&" are followed). True
+  // when taken; false, with nothing changed, when take_line must take it.
   // `line_may_hold` false says that no byte of the line may be a state byte
   // (may_be_state_byte), which spares looking.
   bool take_quiet_line(std::string_view line, bool line_may_hold = true);
+
+  // True when every line that holds no state byte and that the glance of
+  // this form passes (fixed_line_passes_at_a_glance,
+  // free_line_passes_at_a_glance; line_glance.h) would be taken by
+  // take_quiet_line with nothing changed at all, so that such lines need
+  // not be given to the scanner: inside a unit's body, no unit waiting to
+  // be reported, no "#if 0" block, no character constant open and, in fixed
+  // form, the statement before decided, in free form none going on.
+  bool glance_ready() const {
+    if (pending_start_ || disabled_.disabling() || !nesting_.in_body() || quote_ != 0 || !text_.empty()) return false;
+    return form_ == SourceForm::Fixed ? decided_ : !decided_ && !continued_ && !ampersand_;
+  }
+  // Someone wants the modules a unit uses, so USE statements matter.
+  bool uses_matter() const { return modules_.listening(); }
 
   // A unit reported started has not ended: at the end of the input it ends
   // with the last line. One still waiting to be reported has no lines.
@@ -41,6 +55,8 @@ class ModernScanner {
   void tell_modules(ModuleFacts* facts) { modules_.tell(facts); }
 
  private:
+  bool take_quiet_fixed_line(std::string_view line, bool line_may_hold);
+  bool take_quiet_free_line(std::string_view line, bool line_may_hold);
   bool take_quiet_statement(std::string_view statement, std::size_t start, bool line_may_hold);
   bool skims_quietly(std::string_view statement, std::size_t from, bool line_may_hold);
   void take_free_line(std::string_view line);

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "analysis/byte_search.h"
+#include "analysis/line_glance.h"
 #include "analysis/modern_scanner.h"
 #include "testing/modern_scanner_reference.h"
+#include "testing/random_modern_lines.h"
 
 namespace unitsplit {
 namespace {
-
-using Lines = std::vector<std::string>;
 
 std::string describe(const LineVerdict& v) {
   std::string s;
@@ -47,8 +47,31 @@ class FactsSeen final : public ModuleFacts {
 // How the scanner is given each line: to take_line alone, or first to
 // take_quiet_line, as the rules do with a unit's lines in bulk (told
 // whether the line holds a byte that may be a state byte), and to
-// take_line only when it is not taken quietly (a quiet line says nothing).
-enum class Taking { Plain, QuietFirst };
+// take_line only when it is not taken quietly (a quiet line says nothing);
+// or, before that, not at all when the scanner is ready for a glance and a
+// glance at the line passes it, as the rules pass most of a unit's lines.
+enum class Taking { Plain, QuietFirst, GlanceFirst };
+
+// The glances that pass the line at `at` (the line's text is `text`, its
+// line end and the lines after it follow it in memory, kGlanceReach bytes
+// and more), each as its letter: the first look, the second, the widest and
+// the one for lines with state bytes.
+std::string glances_passing(const char* at, std::string_view text, bool may_hold, SourceForm form, bool listening) {
+  const FirstWords& words = first_words(listening);
+  std::string passing;
+  if (form == SourceForm::Fixed) {
+    if (!may_hold && fixed_line_passes_at_first_look(at, words)) passing += 'f';
+    if (!may_hold && fixed_line_passes_at_column_7(at, words)) passing += 's';
+    if (!may_hold && fixed_line_passes_at_a_glance(at, words)) passing += 'w';
+    if (fixed_line_passes_with_state_bytes(at, text.size(), words)) passing += 'c';
+  } else {
+    if (!may_hold && free_line_passes_at_first_look(at, words)) passing += 'f';
+    if (!may_hold && free_line_passes_in_first_bytes(at, words)) passing += 's';
+    if (!may_hold && free_line_passes_at_a_glance(at, words)) passing += 'w';
+    if (free_line_passes_with_state_bytes(at, text.size(), words)) passing += 'c';
+  }
+  return passing;
+}
 
 // The first line where the two scanners disagree, with the lines up to it,
 // or "" when they agree on all of them. With `listen` both also tell the
@@ -62,12 +85,32 @@ std::string first_difference(const Lines& lines, SourceForm form, bool listen = 
     fast.tell_modules(&fast_facts);
     plain.tell_modules(&plain_facts);
   }
+  // The lines one after the other in memory, each with a line end, LF or
+  // CR LF, as a glance reads them.
+  std::string source;
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    starts.push_back(source.size());
+    source += lines[i] + (i % 3 == 1 ? "\n" : "\r\n");
+  }
+  source.append(kGlanceReach + kSearchBlock, 'X');
   std::string shown;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     shown += "  [" + std::to_string(i + 1) + "] \"" + lines[i] + "\"\n";
     bool may_hold = false;
     for (const char c : lines[i]) may_hold |= may_be_state_byte(c);
-    const bool quiet = taking == Taking::QuietFirst && fast.take_quiet_line(lines[i], may_hold);
+    bool glanced = false;
+    if (taking == Taking::GlanceFirst && fast.glance_ready()) {
+      const std::string passing = glances_passing(source.data() + starts[i], lines[i], may_hold, form, listen);
+      // Each glance that passes the line is right: the quiet test takes it.
+      for (const char glance : passing) {
+        ModernScanner copy = fast;
+        if (!copy.take_quiet_line(lines[i], may_hold))
+          return shown + "glance '" + std::string(1, glance) + "' passes a line the quiet test does not take";
+      }
+      glanced = !passing.empty();
+    }
+    const bool quiet = glanced || (taking != Taking::Plain && fast.take_quiet_line(lines[i], may_hold));
     const std::string got = (quiet ? "nothing" : describe(fast.take_line(lines[i]))) + fast_facts.take();
     const std::string want = describe(plain.take_line(lines[i])) + plain_facts.take();
     if (got != want) return shown + "scanner: " + got + "\nplain:   " + want;
@@ -102,170 +145,14 @@ TEST(ModernScannerEquivalence, SampleSourcesInBothForms) {
       EXPECT_EQ(first_difference(lines, form), "") << entry.path().filename() << " in " << form_name(form) << " form";
       EXPECT_EQ(first_difference(lines, form, true, Taking::QuietFirst), "")
           << entry.path().filename() << " in " << form_name(form) << " form, quiet lines first";
+      EXPECT_EQ(first_difference(lines, form, true, Taking::GlanceFirst), "")
+          << entry.path().filename() << " in " << form_name(form) << " form, lines passed at a glance";
     }
   }
   EXPECT_GT(files, 0);
 }
 
 #endif
-
-// Lines built at random from pieces: the starts of lines that make them
-// comments, continuations, labelled or TAB-led lines and preprocessor
-// lines, then keywords that open and close units, interfaces and types
-// (whole, run together and spread by blanks), quotes, "&", ";", "!" and
-// plain statement text. Most lines of a real source are plain statements
-// inside a unit; the weights keep units open long enough to reach those.
-class RandomLines {
- public:
-  explicit RandomLines(unsigned seed) : random_(seed) {}
-
-  Lines source(SourceForm form, std::size_t count) {
-    Lines lines;
-    for (std::size_t i = 0; i < count; ++i) lines.push_back(line(form));
-    return lines;
-  }
-
- private:
-  std::string line(SourceForm form) {
-    static const std::vector<std::string> kFixedStarts = {
-        "      ", "      ", "      ", "      ", "     &",   "     1", "     0", "\t", " \t",
-        "\t&",    "10    ", "12345 ", "   1\t", "C",        "c",      "*",      "!",  "   ! ",
-        "",       "#if 0",  "#endif", "#else",  "#ifdef X", "#if 1",  "      ",
-    };
-    static const std::vector<std::string> kFreeStarts = {
-        "", "", "", "  ", "    ", "\t", "& ", "  &", "10 ", "!", "#if 0", "#endif", "#else", "#ifdef X", "  ",
-    };
-    const auto& starts = form == SourceForm::Free ? kFreeStarts : kFixedStarts;
-    std::string text = pick(starts);
-    if (text.starts_with('#')) return text;
-    const std::size_t pieces = random_() % 7;
-    for (std::size_t i = 0; i < pieces; ++i) {
-      if (random_() % 3 == 0) text += random_() % 2 ? " " : "  ";
-      text += piece();
-    }
-    // Text past column 72, which fixed form does not read.
-    if (form == SourceForm::Fixed && random_() % 8 == 0)
-      text += std::string(72 - std::min<std::size_t>(text.size(), 70), ' ') + piece();
-    return text;
-  }
-
-  std::string piece() {
-    static const std::vector<std::string> kKeywords = {
-        "END",
-        "end",
-        "E N D",
-        "ENDIF",
-        "END IF",
-        "end do",
-        "ENDINTERFACE",
-        "END INTERFACE",
-        "END TYPE",
-        "end type t",
-        "END SUBROUTINE",
-        "END FUNCTION F",
-        "end module",
-        "END PROGRAM",
-        "END BLOCK DATA",
-        "endblock",
-        "END PROCEDURE",
-        "ENDX",
-        "EN D",
-        "CONTAINS",
-        "contains",
-        "CONT AINS",
-        "CONTINUE",
-        "INTERFACE",
-        "INTER FACE",
-        "interface gen",
-        "ABSTRACT",
-        "abstract interface",
-        "TYPE",
-        "type",
-        "TYPE T",
-        "type :: t",
-        "TYPE(T)",
-        "TYPE IS",
-        "type, extends(b) :: t",
-        "FUNCTION F(X)",
-        "function",
-        "SUBROUTINE S",
-        "subroutine s(a,",
-        "MODULE M",
-        "module procedure p",
-        "PROGRAM P",
-        "BLOCK DATA",
-        "PURE",
-        "recursive",
-        "INTEGER",
-        "REAL",
-        "real*8",
-        "DOUBLE PRECISION",
-        "CHARACTER*(*)",
-        "SUBMODULE (M) S",
-        "IF",
-        "DO",
-        "SELECT",
-        "CALL F(",
-    };
-    static const std::vector<std::string> kMarks = {
-        "'", "\"", "''", "'a'", "\"b!\"", "&", "&",  ";", ";", "!",     "! end", "\t",
-        "(", ")",  "=",  ",",   "::",     "1", "10", "X", "a", "x = 1", "A(I)",
-    };
-    // Words cut by "&" (free form) or that begin like the keywords, most
-    // with more after them, so that the first word of a statement is looked
-    // at in eight bytes together as well as letter by letter. A comment may
-    // follow the "&" at once; a blank after it would part the words.
-    static const std::vector<std::string> kNearWords = {
-        "e&",
-        "en&",
-        "end&",
-        "e&!cut END",
-        "en&!cut END",
-        "END&!cut",
-        "ty&!cut END",
-        "TYP&!cut END",
-        "cont&!cut END",
-        "ENDTY&!cut",
-        "ENDSUBROUTINEX",
-        "ENDBLOCKX",
-        "TYPEX Y",
-        "TYPE1",
-        "TYPES(1)=2",
-        "ENDX Y",
-        "EN D IF",
-        "CONTAINSX",
-        "ABSTRAC T",
-        "INTERFACEX",
-        "ENDIF     ",
-        "ENDDO     ",
-        "END        ",
-        "E        ",
-        "ENDTYPE   T",
-        "interf  ace",
-        "USE M",
-        "use m, only: x",
-        "USE, INTRINSIC :: ISO_C_BINDING",
-        "USEX = 1",
-        "use&!cut",
-        "U SE M",
-        // The rest of a cut keyword, for a line that goes on after "&".
-        "d",
-        "nd",
-        "D",
-        "pe",
-        "ntains",
-        "erface",
-        "ND SUBROUTINE",
-    };
-    const unsigned kind = random_() % 5;
-    if (kind == 0) return pick(kNearWords);
-    return kind % 2 ? pick(kKeywords) : pick(kMarks);
-  }
-
-  const std::string& pick(const std::vector<std::string>& from) { return from[random_() % from.size()]; }
-
-  std::mt19937 random_;
-};
 
 TEST(ModernScannerEquivalence, RandomLinesInBothForms) {
   for (const SourceForm form : {SourceForm::Fixed, SourceForm::Free}) {
@@ -276,6 +163,8 @@ TEST(ModernScannerEquivalence, RandomLinesInBothForms) {
       ASSERT_EQ(difference, "") << form_name(form) << " form, source " << source;
       const std::string quiet_difference = first_difference(lines, form, source % 2 == 0, Taking::QuietFirst);
       ASSERT_EQ(quiet_difference, "") << form_name(form) << " form, source " << source << ", quiet lines first";
+      const std::string glance_difference = first_difference(lines, form, source % 2 == 0, Taking::GlanceFirst);
+      ASSERT_EQ(glance_difference, "") << form_name(form) << " form, source " << source << ", at a glance";
     }
   }
 }
@@ -313,6 +202,7 @@ TEST(ModernScannerEquivalence, QuickLinesNextToStateChanges) {
   for (const auto& c : cases) {
     EXPECT_EQ(first_difference(c.lines, c.form), "");
     EXPECT_EQ(first_difference(c.lines, c.form, true, Taking::QuietFirst), "");
+    EXPECT_EQ(first_difference(c.lines, c.form, true, Taking::GlanceFirst), "");
   }
 }
 

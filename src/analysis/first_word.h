@@ -1,0 +1,156 @@
+// Whether a statement's first word, seen in the few bytes where it begins,
+// begins none of the statements that can change what is open in a unit's
+// body: the answer of plain_body_statement, found with no branch for the
+// words those bytes show whole. A false answer says nothing: the statement
+// may still be passed.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "analysis/body_statement.h"
+#include "analysis/byte_search.h"
+
+namespace unitsplit {
+
+// What a statement's first word is compared with.
+struct FirstWords {
+  static constexpr std::uint8_t kPlainLetter = 0xFF;
+
+  // The starts of body_words and END, and USE when USE statements matter,
+  // by the word's first letter, or after END by its fourth (the low five
+  // bits of a letter). END stands under E, for the words of fewer than
+  // three letters that begin it, and after END under no letter, for END
+  // itself: a word is compared with one start only.
+  std::array<body_words::PackedStart, 2 * body_words::kLetterKeys> starts;
+  // By a statement's first byte: kPlainLetter for a letter that begins no
+  // start, the second letter (upper case) of the one start a letter begins,
+  // or 0 for a byte that is no letter, or that begins USE when it matters.
+  std::array<std::uint8_t, 256> second_letter;
+
+  // True when plain_body_statement passes a statement that begins with the
+  // bytes `first` and `second`: its first letter begins no start, or the
+  // byte after it tells it from the one start that letter begins, being
+  // neither that start's second letter nor a blank (after which more
+  // letters may follow). The byte after a one-letter word at the end of the
+  // text must be a line end. No branch.
+  bool plain_pair(char first, char second) const {
+    const std::uint8_t wanted = second_letter[static_cast<unsigned char>(first)];
+    const bool other = (static_cast<std::uint8_t>(second & ~0x20) != wanted) & (second != ' ') & (second != '\t');
+    return (wanted == kPlainLetter) | ((wanted != 0) & other);
+  }
+};
+
+namespace first_word {
+
+constexpr std::array<body_words::PackedStart, 2 * body_words::kLetterKeys> make_starts(bool uses_matter) {
+  using namespace body_words;
+  std::array<PackedStart, 2 * kLetterKeys> starts = kStartsByLetter;
+  const PackedStart end{kPackedEnd, kEndBytes};
+  starts['E' & 31] = end;
+  starts[kLetterKeys] = end;
+  if (uses_matter) starts['U' & 31] = {'U', 0xFF};
+  return starts;
+}
+
+constexpr std::array<std::uint8_t, 256> make_second_letters(bool uses_matter) {
+  std::array<std::uint8_t, 256> second{};
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    std::uint8_t wanted = FirstWords::kPlainLetter;
+    for (const std::string_view start : body_words::kWordStarts)
+      if (start[0] == c) wanted = static_cast<std::uint8_t>(start[1]);
+    if (c == 'U' && uses_matter) wanted = 0;
+    second[static_cast<unsigned char>(c)] = wanted;
+    second[static_cast<unsigned char>(c + 32)] = wanted;
+  }
+  return second;
+}
+
+}  // namespace first_word
+
+inline constexpr FirstWords kFirstWords{first_word::make_starts(false), first_word::make_second_letters(false)};
+inline constexpr FirstWords kFirstWordsWithUse{first_word::make_starts(true), first_word::make_second_letters(true)};
+
+inline const FirstWords& first_words(bool uses_matter) { return uses_matter ? kFirstWordsWithUse : kFirstWords; }
+
+namespace first_word {
+
+// Whether a word whose first `count` bytes (at most seven) are its letters,
+// `blank_after` telling whether a blank follows them, begins no start: it
+// is compared with the one start its letters may begin or be.
+inline bool passed(std::uint64_t bytes, unsigned count, bool blank_after, const FirstWords& words) {
+  using namespace body_words;
+  // Clearing bit 5 makes a to z A to Z; other bytes change too, but only
+  // letters are compared, and no other byte becomes one.
+  const std::uint64_t upper = bytes & ~(kEveryByteOne * 0x20);
+  const std::uint64_t letter_bytes = (std::uint64_t{1} << (8 * count)) - 1;
+  const bool after_end = (upper & kEndBytes) == kPackedEnd;
+  const std::size_t key = after_end ? kLetterKeys + (((upper & letter_bytes) >> 24) & 31) : (upper & 31);
+  const PackedStart& start = words.starts[key];
+  // The word is the start or longer, or a blank follows a beginning of it
+  // (more letters may follow the blank). Six letters or more are never a
+  // beginning only: no start is longer.
+  const bool same_letters = ((upper ^ start.letters) & start.bytes & letter_bytes) == 0;
+  const bool covers = (start.bytes & ~letter_bytes) == 0;
+  return (count != 0) & !(same_letters & (covers | blank_after));
+}
+
+// The number of letters the eight bytes `bytes` begin with; eight count as
+// seven, which changes no answer.
+inline unsigned leading_letters(std::uint64_t bytes) {
+  const std::uint64_t low_seven = bytes & (kEveryByteOne * 0x5F);
+  const std::uint64_t from_a = low_seven + kEveryByteOne * (0x80 - 'A');
+  const std::uint64_t past_z = low_seven + kEveryByteOne * (0x80 - 'Z' - 1);
+  const std::uint64_t letters = from_a & ~past_z & ~bytes & kEveryHighBit;
+  return static_cast<unsigned>(std::countr_zero((~letters & kEveryHighBit) | kEveryHighBit << 56)) / 8;
+}
+
+inline bool blank_at(std::uint64_t bytes, unsigned at) {
+  const auto c = static_cast<char>(bytes >> (8 * at));
+  return (c == ' ') | (c == '\t');
+}
+
+}  // namespace first_word
+
+// Whether plain_body_statement passes a statement whose first eight bytes
+// are `bytes` (as load_word reads them), which hold no "&", where `letters`
+// and `blanks` are the letter and blank masks of its bytes from the first
+// on (bit 0 for the first byte; eight bits at least). The first word, of
+// letters, must stand whole in the eight bytes, no blank inside it; else
+// the answer is false. Where the text ends inside the eight bytes, the byte
+// after it must be no letter and no blank (a line end is none).
+inline bool first_word_passed(std::uint64_t bytes, std::uint32_t letters, std::uint32_t blanks,
+                              const FirstWords& words) {
+  const auto count = static_cast<unsigned>(std::countr_zero(~letters | 0x80U));
+  return first_word::passed(bytes, count, ((blanks >> count) & 1) != 0, words);
+}
+
+// The same for the statement that begins at `at` (a byte that is no blank),
+// its letters found from the bytes themselves. For END and fewer than
+// eight blanks, the word after them is read too, whole in the eight bytes
+// from its start: the six letters compared are then END and that word's
+// first three, as plain_body_statement reads them (END IF, END DO).
+// Eighteen bytes from `at` are read.
+inline bool statement_passed(const char* at, const FirstWords& words) {
+  using namespace body_words;
+  const std::uint64_t bytes = load_word(at);
+  const unsigned count = first_word::leading_letters(bytes);
+  const bool blank_after = first_word::blank_at(bytes, count);
+  const bool end_then_blank = (count == kBareEnd.size()) & ((bytes & 0xDF'DFDF) == kPackedEnd) & blank_after;
+  // The word after END's blanks, of which there is one at least.
+  const std::uint64_t after_end = load_word(at + kBareEnd.size());
+  const std::uint64_t nonblank = ~(bytes_equal(after_end, ' ') | bytes_equal(after_end, '\t')) & kEveryHighBit;
+  const auto skip = static_cast<std::size_t>(std::countr_zero(nonblank | kEveryHighBit << 56)) / 8;
+  const std::uint64_t next = load_word(at + kBareEnd.size() + skip);
+  const unsigned next_count = std::min(first_word::leading_letters(next), 3U);
+  const bool next_blank_after = (next_count < 3) & first_word::blank_at(next, next_count);
+  const std::uint64_t joined = kPackedEnd | next << 24;
+  const bool end_word_passed = (nonblank != 0) & first_word::passed(joined, 3 + next_count, next_blank_after, words);
+  return end_then_blank ? end_word_passed : first_word::passed(bytes, count, blank_after, words);
+}
+
+}  // namespace unitsplit

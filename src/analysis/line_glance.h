@@ -1,0 +1,243 @@
+// Most lines of a unit's body are seen to change nothing from their first
+// bytes alone: comments, blank lines, continuations and statements whose
+// first word begins no statement that matters there. Each look here is made
+// with no branch on what kind of line it is, since a source mixes the kinds
+// at random and each such branch would be guessed wrong at every turn; the
+// looks come from the cheapest, for the most common kinds, to the widest.
+//
+// Every look is made for a scanner that ModernScanner::glance_ready says is
+// ready. A true answer says that the scanner's quiet test would take the
+// line and change nothing at all, so that the line need not be given to it;
+// false says nothing, and the line must be taken the ordinary way. Bytes
+// past the line's end may be read (each look says how many from its start),
+// and a look may then see the next line's bytes: a fixed-form line shorter
+// than its label field, with no TAB in it, is a blank line whatever it
+// holds, and whatever those bytes make of it the answer is right.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "analysis/byte_search.h"
+#include "analysis/first_word.h"
+#include "analysis/glance_masks.h"
+#include "analysis/source_form.h"
+
+namespace unitsplit {
+
+namespace line_glance {
+
+constexpr std::size_t kLabelWidth = 6;       // label field and continuation column
+constexpr std::size_t kStatementWidth = 66;  // columns 7 to 72
+constexpr std::uint64_t kBlanks = kEveryByteOne * ' ';
+
+// Whether eight bytes begin with a line end: LF, or CR and LF (a CR alone
+// is text).
+inline bool at_line_end(std::uint64_t word) { return ((word & 0xFF) == '\n') | ((word & 0xFFFF) == 0x0A0D); }
+
+// The high bit of each of the eight bytes that is neither a blank nor a
+// TAB.
+inline std::uint64_t nonblank_bytes(std::uint64_t word) {
+  return ~(bytes_equal(word, ' ') | bytes_equal(word, '\t')) & kEveryHighBit;
+}
+
+// The same for the bytes that are no digit either: a free-form statement's
+// label is passed over as plain_body_statement passes it.
+inline std::uint64_t past_label_bytes(std::uint64_t word) {
+  const std::uint64_t from_zero = (word & (kEveryByteOne * 0x7F)) + kEveryByteOne * (0x80 - '0');
+  const std::uint64_t past_nine = (word & (kEveryByteOne * 0x7F)) + kEveryByteOne * (0x80 - '9' - 1);
+  const std::uint64_t digits = from_zero & ~past_nine & ~word & kEveryHighBit;
+  return nonblank_bytes(word) & ~digits;
+}
+
+inline std::size_t first_byte(std::uint64_t high_bits) {
+  return static_cast<std::size_t>(std::countr_zero(high_bits | kEveryHighBit << 56)) / 8;
+}
+
+// A fixed-form line's label field as its first eight bytes show it: whether
+// a TAB is in it (the statement then starts after it), and whether column
+// 6 marks a continuation.
+struct LabelField {
+  bool tab;
+  bool continuation;
+};
+
+inline LabelField label_field(std::uint64_t first) {
+  constexpr std::uint64_t kFieldHighBits = kEveryHighBit & ((std::uint64_t{1} << (8 * kLabelWidth)) - 1);
+  const bool tab = (bytes_equal(first, '\t') & kFieldHighBits) != 0;
+  const auto mark = static_cast<char>(first >> (8 * (kLabelWidth - 1)));
+  const bool continuation = !tab & (mark != ' ') & (mark != '0');
+  return {tab, continuation};
+}
+
+// The position of the first byte from `from` on that is no blank, or the
+// last one that leaves eight bytes of the masks for the word there, a blank
+// then, which no word begins with.
+inline std::size_t first_nonblank(const GlanceMasks& masks, std::size_t from) {
+  constexpr std::size_t kLastStart = kGlanceReach - sizeof(std::uint64_t);
+  return std::min<std::size_t>(from + static_cast<std::size_t>(std::countr_zero(~masks.blank >> from | 0x80000000U)),
+                               kLastStart);
+}
+
+// Whether the bytes [from, to) of `line` of a statement taken as decided,
+// with no character constant open at `from`, read as the scanner's skim
+// reads them, leave none open and hold no ";" outside a constant, which
+// would start another statement; a "!" outside a constant ends them (the
+// rest is a comment). In free form no "&" may come at all. kSearchBlock
+// bytes past `to` can be read.
+inline bool skims_closed(const char* line, std::size_t from, std::size_t to, SourceForm form) {
+  char quote = 0;
+  for (std::size_t block = from; block < to; block += kSearchBlock) {
+    unsigned hits = state_byte_mask(line + block);
+    if (to - block < kSearchBlock) hits &= (1U << (to - block)) - 1;
+    for (; hits != 0; hits &= hits - 1) {
+      const char c = line[block + static_cast<std::size_t>(std::countr_zero(hits))];
+      if (form == SourceForm::Free && c == '&') return false;
+      if (quote != 0) {
+        if (c == quote) quote = 0;
+      } else if (c == '!') {
+        return true;
+      } else if (c == ';') {
+        return false;
+      } else if (c != '&') {
+        quote = c;
+      }
+    }
+  }
+  return quote == 0;
+}
+
+}  // namespace line_glance
+
+// The first look at a fixed-form line that holds no byte that may be a
+// state byte (may_be_state_byte): a comment, an empty line, a continuation
+// whose label field is blank, or a statement that begins in column 7 after
+// six blanks and that its first two bytes show to be passed (plain_pair).
+// Eight bytes from `line` are read.
+inline bool fixed_line_passes_at_first_look(const char* line, const FirstWords& words) {
+  using namespace line_glance;
+  constexpr std::uint64_t kFiveBytes = 0xFF'FFFF'FFFF;
+  constexpr std::uint64_t kSixBytes = 0xFFFF'FFFF'FFFF;
+  const std::uint64_t first = load_word(line);
+  const auto column_1 = static_cast<char>(first);
+  const bool comment = (column_1 == 'C') | (column_1 == 'c') | (column_1 == '*');
+  const auto mark = static_cast<char>(first >> 40);
+  const bool five_blanks = (first & kFiveBytes) == (kBlanks & kFiveBytes);
+  const bool continuation = five_blanks & (mark != ' ') & (mark != '0') & (mark != '\t');
+  const bool statement = ((first & kSixBytes) == (kBlanks & kSixBytes)) &
+                         words.plain_pair(static_cast<char>(first >> 48), static_cast<char>(first >> 56));
+  return comment | at_line_end(first) | continuation | statement;
+}
+
+// The second look at such a line: a statement in column 7, after a label
+// field with no TAB in it (a label, or none), as statement_passed reads it
+// (END IF and END DO among them). Twenty-four bytes from `line` are read.
+inline bool fixed_line_passes_at_column_7(const char* line, const FirstWords& words) {
+  using namespace line_glance;
+  const LabelField field = label_field(load_word(line));
+  const auto mark = line[kLabelWidth - 1];
+  const bool initial = (mark == ' ') | (mark == '0');
+  return !field.tab & initial & statement_passed(line + kLabelWidth, words);
+}
+
+// The widest look at such a line: a comment or blank line, a continuation,
+// or a statement that plain_body_statement passes, its first word whole
+// within the first kGlanceReach bytes of the line, wherever a TAB in the
+// label field and blanks put it. kGlanceReach bytes from `line` are read.
+inline bool fixed_line_passes_at_a_glance(const char* line, const FirstWords& words) {
+  using namespace line_glance;
+  constexpr std::uint32_t kLabelField = 0x3F;
+  const GlanceMasks masks = glance_masks(line);
+  const char column_1 = line[0];
+  const bool comment = (column_1 == 'C') | (column_1 == 'c') | (column_1 == '*');
+  // A TAB in the label field starts the statement after it; else column 7
+  // does, and column 6 marks a continuation.
+  const std::uint32_t tabs = masks.tab & kLabelField;
+  const auto field = static_cast<std::size_t>(std::countr_zero(tabs | 0x20U)) + 1;
+  const char mark = line[kLabelWidth - 1];
+  const bool continuation = (tabs == 0) & (mark != ' ') & (mark != '0');
+  const std::size_t start = first_nonblank(masks, field);
+  const std::uint64_t statement = load_word(line + start);
+  // The line end is no blank: a statement field blank to it ends there.
+  const bool passed =
+      at_line_end(statement) | first_word_passed(statement, masks.letter >> start, masks.blank >> start, words);
+  return comment | continuation | passed;
+}
+
+// A fixed-form line that may hold state bytes, `text_size` bytes before its
+// line end, kSearchBlock bytes past which can be read (and kGlanceReach from
+// its start): a comment, or a continuation or statement as the widest look
+// takes them, whose constants are followed as the quiet test follows them
+// and must all close on the line. A preprocessor line and one shorter than
+// eight bytes go the ordinary way. (A "!" in the label field makes a
+// comment, which is passed whatever the look makes of the rest.)
+inline bool fixed_line_passes_with_state_bytes(const char* line, std::size_t text_size, const FirstWords& words) {
+  using namespace line_glance;
+  constexpr std::uint32_t kLabelField = 0x3F;
+  const char column_1 = line[0];
+  if (column_1 == 'C' || column_1 == 'c' || column_1 == '*' || column_1 == '!') return true;
+  if (text_size < sizeof(std::uint64_t) || column_1 == '#') return false;
+  const GlanceMasks masks = glance_masks(line);
+  const std::uint32_t tabs = masks.tab & kLabelField;
+  const auto field = static_cast<std::size_t>(std::countr_zero(tabs | 0x20U)) + 1;
+  const std::size_t field_end = std::min(text_size, field + kStatementWidth);
+  const char mark = line[kLabelWidth - 1];
+  if (tabs == 0 && mark != ' ' && mark != '0') return skims_closed(line, field, field_end, SourceForm::Fixed);
+  const std::size_t start = first_nonblank(masks, field);
+  if (start >= field_end) return true;  // a blank statement field
+  const std::uint64_t statement = load_word(line + start);
+  return first_word_passed(statement, masks.letter >> start, masks.blank >> start, words) &&
+         skims_closed(line, start, field_end, SourceForm::Fixed);
+}
+
+// The first look at a free-form line that holds no byte that may be a state
+// byte: a blank line, or a statement that begins in the first eight bytes of
+// the line, past a label, and that its first two bytes show to be passed.
+// Sixteen bytes from `line` are read.
+inline bool free_line_passes_at_first_look(const char* line, const FirstWords& words) {
+  using namespace line_glance;
+  const std::uint64_t first = load_word(line);
+  const std::uint64_t nonblank = nonblank_bytes(first);
+  const std::uint64_t past_label = past_label_bytes(first);
+  const std::uint64_t statement = load_word(line + first_byte(past_label));
+  const bool passed =
+      (past_label != 0) & words.plain_pair(static_cast<char>(statement), static_cast<char>(statement >> 8));
+  return ((nonblank != 0) & at_line_end(load_word(line + first_byte(nonblank)))) | passed;
+}
+
+// The second look at such a line: the same statement, as statement_passed
+// reads it. Twenty-five bytes from `line` are read.
+inline bool free_line_passes_in_first_bytes(const char* line, const FirstWords& words) {
+  using namespace line_glance;
+  const std::uint64_t past_label = past_label_bytes(load_word(line));
+  return (past_label != 0) & statement_passed(line + first_byte(past_label), words);
+}
+
+// The widest look at such a line: a blank line, or a statement whose first
+// word stands whole within the first kGlanceReach bytes of the line.
+inline bool free_line_passes_at_a_glance(const char* line, const FirstWords& words) {
+  using namespace line_glance;
+  const GlanceMasks masks = glance_masks(line);
+  const std::size_t start = first_nonblank(masks, 0);
+  const std::uint64_t statement = load_word(line + start);
+  return at_line_end(statement) | first_word_passed(statement, masks.letter >> start, masks.blank >> start, words);
+}
+
+// A free-form line that may hold state bytes, under the terms of
+// fixed_line_passes_with_state_bytes: a "!" comment, or a statement as the
+// widest look takes it whose constants all close on the line. One with an
+// "&" in it, which may go on on the next line, goes the ordinary way.
+inline bool free_line_passes_with_state_bytes(const char* line, std::size_t text_size, const FirstWords& words) {
+  using namespace line_glance;
+  if (line[0] == '#') return false;
+  const GlanceMasks masks = glance_masks(line);
+  const std::size_t start = first_nonblank(masks, 0);
+  if (start >= text_size || line[start] == '!') return true;
+  const std::uint64_t statement = load_word(line + start);
+  return first_word_passed(statement, masks.letter >> start, masks.blank >> start, words) &&
+         skims_closed(line, start, text_size, SourceForm::Free);
+}
+
+}  // namespace unitsplit

@@ -1,0 +1,128 @@
+// The looks at a line's first bytes: their masks against a look at each
+// byte, their answer on a statement's first word against
+// plain_body_statement's, and the lines each look is there to pass. That a
+// passed line is one the scanner's quiet test takes, changing nothing, the
+// scanner's equivalence test shows on random lines.
+#include "analysis/line_glance.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace unitsplit {
+namespace {
+
+TEST(LineGlance, TheVectorMasksAreTheBytewiseOnes) {
+  std::mt19937 random(12);
+  constexpr std::string_view kBytes = " \t\t\naAzZ@[`{\r0!\x80\xc1\xe1\xff";
+  for (int round = 0; round < 2000; ++round) {
+    std::string line(kGlanceReach, 'x');
+    for (char& c : line) c = kBytes[random() % kBytes.size()];
+    const GlanceMasks want = glance_masks_bytewise(line.data());
+    const GlanceMasks got = glance_masks(line.data());
+    EXPECT_EQ(got.blank, want.blank) << round;
+    EXPECT_EQ(got.tab, want.tab) << round;
+    EXPECT_EQ(got.letter, want.letter) << round;
+  }
+}
+
+// Statements of every first word, near misses and spellings (blanks inside
+// words, lower case, a line end right after one letter), and what may
+// follow them: what a look at a few bytes passes, plain_body_statement must
+// pass.
+TEST(LineGlance, AStatementPassedByItsFirstBytesIsPlain) {
+  const std::vector<std::string> kWords = {
+      "END",   "END IF", "ENDIF",   "END DO",       "END  DO", "END\tIF", "END I F", "E N D",  "EN D",  "END INTERFACE",
+      "ENDTY", "END T",  "E",       "EN",           "ENDX",    "ENDP",    "TYPE",    "TYPES",  "TY",    "T(1)",
+      "TYPE ", "CO",     "COM",     "CONTINUE",     "CONTAIN", "CONT",    "C",       "CALL",   "C ALL", "IN",
+      "INTE",  "INTER",  "INTEGER", "INTERF",       "IF",      "I",       "AB",      "ABSTRA", "A",     "A(I)",
+      "U",     "USE",    "US",      "U SE",         "B",       "X",       "ELSE",    "ENTRY",  "1X",    "end do",
+      "e n d", "cont",   "use m",   "endsubroutine"};
+  const std::vector<std::string> kAfter = {"", " ", "  ", "\t", "(", "=1", " X", "  IF", "1", "'A'", "!", ";"};
+  for (const bool listen : {false, true}) {
+    const FirstWords& words = first_words(listen);
+    for (const std::string& word : kWords) {
+      for (const std::string& after : kAfter) {
+        for (const std::string& end : {std::string("\r\n"), std::string("\n")}) {
+          const std::string text = word + after;
+          // The text, its line end, and more bytes to read.
+          const std::string line = text + end + "      X = 1" + std::string(kGlanceReach, ' ');
+          const GlanceMasks masks = glance_masks(line.data());
+          const bool plain_fixed = plain_body_statement(text, SourceForm::Fixed, listen) != kMayMatter;
+          const bool plain_free = plain_body_statement(text, SourceForm::Free, listen) != kMayMatter;
+          const bool plain = plain_fixed && plain_free;
+          const std::string shown = '"' + text + "\" listening " + std::to_string(listen);
+          const bool pair = words.plain_pair(line[0], line[1]);
+          const bool eight = first_word_passed(load_word(line.data()), masks.letter, masks.blank, words);
+          const bool statement = statement_passed(line.data(), words);
+          EXPECT_TRUE(plain || !pair) << "pair " << shown;
+          EXPECT_TRUE(plain || !eight) << "eight bytes " << shown;
+          EXPECT_TRUE(plain || !statement) << "statement " << shown;
+        }
+      }
+    }
+  }
+}
+
+// The lines of the kinds the looks are for, each passed by the looks named.
+// The first three are made for lines with no state byte, and only such lines
+// are shown to them, as the rules do.
+TEST(LineGlance, EachLookPassesTheLinesItIsFor) {
+  const struct {
+    const char* line;   // with its line end
+    const char* looks;  // f: first look, s: second, w: widest, c: with state bytes
+    SourceForm form;
+  } cases[] = {
+      {"C     A COMMENT\r\n", "fwc", SourceForm::Fixed},
+      {"*     A COMMENT\n", "fwc", SourceForm::Fixed},
+      {"\r\n", "fw", SourceForm::Fixed},
+      {"     1           IERR)\r\n", "fwc", SourceForm::Fixed},
+      {"      B(I, J) = B(I, J) - A(I)\r\n", "fswc", SourceForm::Fixed},
+      {"      CALL SOLVE(A, B)\r\n", "fswc", SourceForm::Fixed},
+      {"      IF (A .GT. B) THEN\r\n", "fswc", SourceForm::Fixed},
+      {"      COMMON /W/ X\r\n", "swc", SourceForm::Fixed},
+      {"      INTEGER I, J\r\n", "swc", SourceForm::Fixed},
+      {"  170 CONTINUE\r\n", "swc", SourceForm::Fixed},
+      {"      END IF\r\n", "s", SourceForm::Fixed},
+      {"      END DO      \r\n", "s", SourceForm::Fixed},
+      {"\tX = X + Y\r\n", "wc", SourceForm::Fixed},
+      {"            X = 1\r\n", "wc", SourceForm::Fixed},
+      {"  191 FORMAT (1X, 'ROW ', I5)\r\n", "c", SourceForm::Fixed},
+      {"     +        ' CHECK ', E14.6)\r\n", "c", SourceForm::Fixed},
+      {"    b(i, j) = b(i, j) - a(i)\n", "fswc", SourceForm::Free},
+      {"\n", "fwc", SourceForm::Free},
+      {"10  continue\n", "s", SourceForm::Free},
+      {"    end do\n", "s", SourceForm::Free},
+      {"    integer :: k\n", "swc", SourceForm::Free},
+      {"                  x = 1\n", "wc", SourceForm::Free},
+      {"    ! a comment\n", "c", SourceForm::Free},
+      {"    write (*, '(a, \"; \")') 'row ! ', i\n", "c", SourceForm::Free},
+  };
+  const FirstWords& words = first_words(false);
+  for (const auto& c : cases) {
+    const std::string text = c.line;
+    const std::string line = text + std::string(kGlanceReach + kSearchBlock, 'X');
+    const std::size_t size = text.find_first_of("\r\n");
+    bool may_hold = false;
+    for (const char b : text) may_hold |= may_be_state_byte(b);
+    std::string passing;
+    if (c.form == SourceForm::Fixed) {
+      if (!may_hold && fixed_line_passes_at_first_look(line.data(), words)) passing += 'f';
+      if (!may_hold && fixed_line_passes_at_column_7(line.data(), words)) passing += 's';
+      if (!may_hold && fixed_line_passes_at_a_glance(line.data(), words)) passing += 'w';
+      if (fixed_line_passes_with_state_bytes(line.data(), size, words)) passing += 'c';
+    } else {
+      if (!may_hold && free_line_passes_at_first_look(line.data(), words)) passing += 'f';
+      if (!may_hold && free_line_passes_in_first_bytes(line.data(), words)) passing += 's';
+      if (!may_hold && free_line_passes_at_a_glance(line.data(), words)) passing += 'w';
+      if (free_line_passes_with_state_bytes(line.data(), size, words)) passing += 'c';
+    }
+    EXPECT_EQ(passing, c.looks) << '"' << text << '"';
+  }
+}
+
+}  // namespace
+}  // namespace unitsplit
