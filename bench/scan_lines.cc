@@ -2,8 +2,11 @@
 // per byte, apart from reading and writing: the file is read whole into
 // memory first, and only the loop over its lines is timed.
 //
-//   scan_lines [--fixed | --free] [--rounds N] FILE
+//   scan_lines [--fixed | --free] [--bulk] [--rounds N] FILE
 //
+// With --bulk the lines go to the modern rules as a run gives them while a
+// unit is open: a read block of 256 KiB at a time to take_unit_lines, and the
+// line that ends a block, or that it stops before, to take_line.
 // Without --fixed or --free the form comes from the file's name, as in a run.
 // Lines end at LF, and a CR right before it is dropped, as the reader does.
 // The units started and ended are counted, so that two builds can be checked
@@ -15,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/modern_rules.h"
 #include "analysis/modern_scanner.h"
 
 namespace {
@@ -24,6 +28,7 @@ struct Options {
   bool form_given = false;
   unitsplit::SourceForm form = unitsplit::SourceForm::Fixed;
   int rounds = 1;
+  bool bulk = false;
 };
 
 bool parse(int argc, char** argv, Options& options) {
@@ -32,6 +37,8 @@ bool parse(int argc, char** argv, Options& options) {
       options.form_given = true;
       options.form =
           argv[at][2] == 'f' && argv[at][3] == 'r' ? unitsplit::SourceForm::Free : unitsplit::SourceForm::Fixed;
+    } else if (std::strcmp(argv[at], "--bulk") == 0) {
+      options.bulk = true;
     } else if (std::strcmp(argv[at], "--rounds") == 0 && at + 1 < argc) {
       options.rounds = std::atoi(argv[++at]);
     } else if (options.file == nullptr) {
@@ -79,12 +86,41 @@ Counts scan(std::string_view text, unitsplit::SourceForm form) {
   return counts;
 }
 
+void count(Counts& counts, const unitsplit::LineVerdict& verdict) {
+  counts.lines += 1;
+  counts.starts += verdict.starts_unit;
+  counts.ends += verdict.ends_unit;
+}
+
+Counts take_in_bulk(std::string_view text, unitsplit::SourceForm form) {
+  constexpr std::size_t kBlock = 256 * 1024;
+  unitsplit::ModernRules rules(form);
+  Counts counts;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    unitsplit::UnitLines taken;
+    rules.take_unit_lines(text.substr(at, kBlock), taken);
+    counts.lines += static_cast<unsigned long>(taken.lines);
+    at += taken.bytes;
+    if (!taken.decided.empty()) {
+      count(counts, taken.verdict);
+      at += taken.decided.size();
+      continue;
+    }
+    const std::size_t lf = text.find('\n', at);
+    const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
+    count(counts, rules.take_line(text.substr(at, end - at)));
+    at = end;
+  }
+  return counts;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   Options options;
   if (!parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: scan_lines [--fixed | --free] [--rounds N] FILE\n");
+    std::fprintf(stderr, "usage: scan_lines [--fixed | --free] [--bulk] [--rounds N] FILE\n");
     return 2;
   }
   if (!options.form_given) options.form = unitsplit::form_for_name(options.file);
@@ -94,11 +130,11 @@ int main(int argc, char** argv) {
   Counts counts;
   for (int round = 0; round < options.rounds; ++round) {
     const auto begin = std::chrono::steady_clock::now();
-    counts = scan(text, options.form);
+    counts = options.bulk ? take_in_bulk(text, options.form) : scan(text, options.form);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
     if (round == 0 || took.count() < best) best = took.count();
   }
-  std::printf("%lu lines, %lu starts, %lu ends, %zu bytes, best of %d: %.3f s, %.2f ns/byte\n", counts.lines,
+  std::printf("%lu lines, %lu starts, %lu ends, %zu bytes, best of %d: %.4f s, %.3f ns/byte\n", counts.lines,
               counts.starts, counts.ends, bytes.size(), options.rounds, best,
               best * 1e9 / static_cast<double>(bytes.empty() ? 1 : bytes.size()));
   return 0;
