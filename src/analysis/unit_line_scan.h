@@ -32,19 +32,6 @@ UnitLineScan unit_scan_avx2();
 // The widest of the three this CPU runs, chosen once.
 UnitLineScan best_unit_scan();
 
-namespace unit_walk {
-
-// The 64 bits from bit `off` (0 to 63) of `low` on, the bits of `high`
-// after those of `low`.
-inline std::uint64_t bits_from(std::uint64_t low, std::uint64_t high, unsigned off) {
-  return (low >> off) | ((high << 1) << (63 - off));
-}
-
-// The low `count` bits (1 to 64).
-inline std::uint64_t low_bits(unsigned count) { return ~std::uint64_t{0} >> (64 - count); }
-
-}  // namespace unit_walk
-
 // Calls `take(line, may_hold)` for each line, its LF included, that starts
 // at `begin` or right after the line before and ends in the whole 64-byte
 // chunks of bytes[0, size), in order, until `take` answers false; `may_hold`
@@ -52,79 +39,36 @@ inline std::uint64_t low_bits(unsigned count) { return ~std::uint64_t{0} >> (64 
 // the first line not taken starts: the bytes before it are whole lines,
 // every one taken. A line that ends past the last whole chunk is never
 // offered.
-//
-// Each line is found in one look at the 64 bits of masks from its start,
-// which take one chunk's and the next's: a loop over the LFs of each chunk
-// would end after a number of lines that changes from chunk to chunk, and
-// its end would be guessed wrong about once a chunk. Only a line of 64
-// bytes or more is looked for chunk by chunk.
 template <class Take>
 [[gnu::always_inline]] inline const char* walk_unit_lines(const char* begin, std::size_t size, Take take,
                                                           UnitLineScan scan = best_unit_scan()) {
-  using unit_walk::bits_from;
-  using unit_walk::low_bits;
-  // A short window, and the chunk after it: it is scanned again from the
-  // line that stops a walk.
+  // A short window: it is scanned again from the line that stops a walk.
   constexpr std::size_t kWindowChunks = 16;
-  UnitLineMasks masks[kWindowChunks + 1];
-  const std::size_t chunks = size / kUnitScanChunk;
-  std::size_t first = 0;      // the chunk masks[0] holds
-  std::size_t scanned = 0;    // the masks filled
-  std::size_t in_window = 0;  // of them, those a line may start in
-  std::size_t at = 0;         // where the next line begins
-  // Scans from the chunk of `from` on; false when no whole chunk is left.
-  // Past the last whole chunk the masks show nothing.
-  const auto rescan = [&](std::size_t from) {
-    first = from / kUnitScanChunk;
-    if (first >= chunks) return false;
-    scanned = std::min(kWindowChunks + 1, chunks - first);
-    in_window = std::min(kWindowChunks, scanned);
-    scan(begin + first * kUnitScanChunk, scanned, masks);
-    if (scanned <= kWindowChunks) masks[scanned] = UnitLineMasks{0, 0};
-    return true;
-  };
-  for (;;) {
-    std::size_t c = at / kUnitScanChunk - first;
-    if (c >= in_window) [[unlikely]] {
-      if (!rescan(at)) break;
-      c = 0;
-    }
-    const auto off = static_cast<unsigned>(at % kUnitScanChunk);
-    const std::uint64_t lf = bits_from(masks[c].lf, masks[c + 1].lf, off);
-    const std::uint64_t state = bits_from(masks[c].state, masks[c + 1].state, off);
-    std::size_t end = 0;
-    bool may_hold = false;
-    if (lf != 0) [[likely]] {
-      const auto length = static_cast<unsigned>(std::countr_zero(lf)) + 1;
-      end = at + length;
-      may_hold = (state & low_bits(length)) != 0;
-    } else {
-      // 64 bytes or more: the rest chunk by chunk, from the next byte.
-      may_hold = state != 0;
-      std::size_t look = at + kUnitScanChunk;
-      for (;;) {
-        std::size_t d = look / kUnitScanChunk - first;
-        if (d >= scanned) {
-          if (!rescan(look)) return begin + at;
-          d = 0;
-        }
-        const auto from = static_cast<unsigned>(look % kUnitScanChunk);
-        const std::uint64_t lf_rest = masks[d].lf >> from;
-        const std::uint64_t state_rest = masks[d].state >> from;
-        if (lf_rest != 0) {
-          const auto length = static_cast<unsigned>(std::countr_zero(lf_rest)) + 1;
-          may_hold |= (state_rest & low_bits(length)) != 0;
-          end = look + length;
-          break;
-        }
-        may_hold |= state_rest != 0;
-        look += kUnitScanChunk - from;
+  UnitLineMasks masks[kWindowChunks];
+  const char* line = begin;
+  const char* base = begin;
+  std::uint64_t state_before = 0;  // the open line's state bits in the chunks before this one
+  for (std::size_t chunks_left = size / kUnitScanChunk; chunks_left > 0;) {
+    const std::size_t chunks = std::min(kWindowChunks, chunks_left);
+    scan(base, chunks, masks);
+    chunks_left -= chunks;
+    for (std::size_t c = 0; c < chunks; ++c, base += kUnitScanChunk) {
+      const std::uint64_t state = masks[c].state;
+      // A line open at a chunk's start began in it or before it.
+      std::uint64_t from = ~std::uint64_t{0};
+      for (std::uint64_t lf = masks[c].lf; lf != 0; lf &= lf - 1) {
+        const std::uint64_t through = lf ^ (lf - 1);  // the bits up to this LF
+        const char* const end = base + std::countr_zero(lf) + 1;
+        const bool may_hold = (state_before | (state & from & through)) != 0;
+        if (!take(std::string_view(line, static_cast<std::size_t>(end - line)), may_hold)) return line;
+        line = end;
+        state_before = 0;
+        from = ~through;
       }
+      state_before |= state & from;
     }
-    if (!take(std::string_view(begin + at, end - at), may_hold)) return begin + at;
-    at = end;
   }
-  return begin + at;
+  return line;
 }
 
 }  // namespace unitsplit
