@@ -19,18 +19,18 @@ namespace unitsplit {
 
 // What a statement's first word is compared with.
 struct FirstWords {
-  static constexpr std::uint8_t kPlainLetter = 0xFF;
-
   // The starts of body_words and END, and USE when USE statements matter,
   // by the word's first letter, or after END by its fourth (the low five
   // bits of a letter). END stands under E, for the words of fewer than
   // three letters that begin it, and after END under no letter, for END
   // itself: a word is compared with one start only.
   std::array<body_words::PackedStart, 2 * body_words::kLetterKeys> starts;
-  // By a statement's first byte: kPlainLetter for a letter that begins no
-  // start, the second letter (upper case) of the one start a letter begins,
-  // or 0 for a byte that is no letter, or that begins USE when it matters.
-  std::array<std::uint8_t, 256> second_letter;
+  // For a look at a statement's first two bytes: by the first, the classes
+  // of second byte (second_class) after which the statement may matter. A
+  // letter that begins no start has none; a letter that begins one, the
+  // blank and that start's second letter; a byte that is no letter, or U
+  // when USE matters, all.
+  std::array<std::uint8_t, 256> unsure_after;
 
   // True when plain_body_statement passes a statement that begins with the
   // bytes `first` and `second`: its first letter begins no start, or the
@@ -39,11 +39,34 @@ struct FirstWords {
   // letters may follow). The byte after a one-letter word at the end of the
   // text must be a line end. No branch.
   bool plain_pair(char first, char second) const {
-    const std::uint8_t wanted = second_letter[static_cast<unsigned char>(first)];
-    const bool other = (static_cast<std::uint8_t>(second & ~0x20) != wanted) & (second != ' ') & (second != '\t');
-    return (wanted == kPlainLetter) | ((wanted != 0) & other);
+    const unsigned unsure = unsure_after[static_cast<unsigned char>(first)];
+    return ((unsure >> second_class[static_cast<unsigned char>(second)]) & 1) == 0;
   }
+
+  // The class of a statement's second byte, as unsure_after counts it: the
+  // blank, the second letters of the starts (either case), anything else.
+  static constexpr std::uint8_t kBlankClass = 0;
+  static constexpr std::string_view kSecondLetters = "BONY";
+  static constexpr std::uint8_t kOtherClass = kSecondLetters.size() + 1;
+  static constexpr std::array<std::uint8_t, 256> second_class = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (std::uint8_t& c : classes) c = kOtherClass;
+    classes[' '] = kBlankClass;
+    classes['\t'] = kBlankClass;
+    for (std::size_t i = 0; i < kSecondLetters.size(); ++i) {
+      classes[static_cast<unsigned char>(kSecondLetters[i])] = static_cast<std::uint8_t>(i + 1);
+      classes[static_cast<unsigned char>(kSecondLetters[i] + 32)] = static_cast<std::uint8_t>(i + 1);
+    }
+    return classes;
+  }();
 };
+
+// Every start's second letter has a class of its own.
+static_assert([] {
+  for (const std::string_view start : body_words::kWordStarts)
+    if (FirstWords::kSecondLetters.find(start[1]) == std::string_view::npos) return false;
+  return true;
+}());
 
 namespace first_word {
 
@@ -57,23 +80,26 @@ constexpr std::array<body_words::PackedStart, 2 * body_words::kLetterKeys> make_
   return starts;
 }
 
-constexpr std::array<std::uint8_t, 256> make_second_letters(bool uses_matter) {
-  std::array<std::uint8_t, 256> second{};
+constexpr std::array<std::uint8_t, 256> make_unsure_after(bool uses_matter) {
+  std::array<std::uint8_t, 256> unsure{};
+  for (std::uint8_t& u : unsure) u = 0xFF;
   for (char c = 'A'; c <= 'Z'; ++c) {
-    std::uint8_t wanted = FirstWords::kPlainLetter;
+    std::uint8_t classes = 0;
     for (const std::string_view start : body_words::kWordStarts)
-      if (start[0] == c) wanted = static_cast<std::uint8_t>(start[1]);
-    if (c == 'U' && uses_matter) wanted = 0;
-    second[static_cast<unsigned char>(c)] = wanted;
-    second[static_cast<unsigned char>(c + 32)] = wanted;
+      if (start[0] == c)
+        classes = static_cast<std::uint8_t>(1U << FirstWords::kBlankClass |
+                                            1U << (FirstWords::kSecondLetters.find(start[1]) + 1));
+    if (c == 'U' && uses_matter) classes = 0xFF;
+    unsure[static_cast<unsigned char>(c)] = classes;
+    unsure[static_cast<unsigned char>(c + 32)] = classes;
   }
-  return second;
+  return unsure;
 }
 
 }  // namespace first_word
 
-inline constexpr FirstWords kFirstWords{first_word::make_starts(false), first_word::make_second_letters(false)};
-inline constexpr FirstWords kFirstWordsWithUse{first_word::make_starts(true), first_word::make_second_letters(true)};
+inline constexpr FirstWords kFirstWords{first_word::make_starts(false), first_word::make_unsure_after(false)};
+inline constexpr FirstWords kFirstWordsWithUse{first_word::make_starts(true), first_word::make_unsure_after(true)};
 
 inline const FirstWords& first_words(bool uses_matter) { return uses_matter ? kFirstWordsWithUse : kFirstWords; }
 

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -111,6 +112,23 @@ inline bool skims_closed(const char* line, std::size_t from, std::size_t to, Sou
 
 }  // namespace line_glance
 
+namespace line_glance {
+
+// What the first look asks of a fixed-form line's column 1 and column 6.
+constexpr std::uint8_t kEndsLine = 1;    // column 1: a comment mark, or the LF of an empty line
+constexpr std::uint8_t kMayEndLine = 2;  // column 1: a CR, which ends an empty line when an LF follows
+constexpr std::uint8_t kMarks = 4;       // column 6: a continuation mark (no blank, "0" or TAB)
+constexpr std::array<std::uint8_t, 256> kColumnClasses = [] {
+  std::array<std::uint8_t, 256> classes{};
+  for (std::uint8_t& c : classes) c = kMarks;
+  for (const char c : {' ', '0', '\t'}) classes[static_cast<unsigned char>(c)] = 0;
+  for (const char c : {'C', 'c', '*', '\n'}) classes[static_cast<unsigned char>(c)] |= kEndsLine;
+  classes['\r'] |= kMayEndLine;
+  return classes;
+}();
+
+}  // namespace line_glance
+
 // The first look at a fixed-form line that holds no byte that may be a
 // state byte (may_be_state_byte): a comment, an empty line, a continuation
 // whose label field is blank, or a statement that begins in column 7 after
@@ -118,17 +136,17 @@ inline bool skims_closed(const char* line, std::size_t from, std::size_t to, Sou
 // Eight bytes from `line` are read.
 inline bool fixed_line_passes_at_first_look(const char* line, const FirstWords& words) {
   using namespace line_glance;
-  constexpr std::uint64_t kFiveBytes = 0xFF'FFFF'FFFF;
-  constexpr std::uint64_t kSixBytes = 0xFFFF'FFFF'FFFF;
   const std::uint64_t first = load_word(line);
-  const auto column_1 = static_cast<char>(first);
-  const bool comment = (column_1 == 'C') | (column_1 == 'c') | (column_1 == '*');
-  const auto mark = static_cast<char>(first >> 40);
-  const bool five_blanks = (first & kFiveBytes) == (kBlanks & kFiveBytes);
-  const bool continuation = five_blanks & (mark != ' ') & (mark != '0') & (mark != '\t');
-  const bool statement = ((first & kSixBytes) == (kBlanks & kSixBytes)) &
-                         words.plain_pair(static_cast<char>(first >> 48), static_cast<char>(first >> 56));
-  return comment | at_line_end(first) | continuation | statement;
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(line);
+  const std::uint8_t column_1 = kColumnClasses[bytes[0]];
+  const bool empty_or_comment = ((column_1 & kEndsLine) != 0) | (((column_1 & kMayEndLine) != 0) & (bytes[1] == '\n'));
+  // Columns 1 to 5, and 1 to 6, blank: the first five or six bytes of
+  // `first`, its lowest, shifted to the top.
+  const bool five_blanks = first << 24 == kBlanks << 24;
+  const bool six_blanks = first << 16 == kBlanks << 16;
+  const bool continuation = five_blanks & ((kColumnClasses[bytes[5]] & kMarks) != 0);
+  const bool statement = six_blanks & words.plain_pair(line[6], line[7]);
+  return empty_or_comment | continuation | statement;
 }
 
 // The second look at such a line: a statement in column 7, after a label
@@ -200,10 +218,8 @@ inline bool free_line_passes_at_first_look(const char* line, const FirstWords& w
   using namespace line_glance;
   const std::uint64_t first = load_word(line);
   const std::uint64_t nonblank = nonblank_bytes(first);
-  const std::uint64_t past_label = past_label_bytes(first);
-  const std::uint64_t statement = load_word(line + first_byte(past_label));
-  const bool passed =
-      (past_label != 0) & words.plain_pair(static_cast<char>(statement), static_cast<char>(statement >> 8));
+  const std::size_t start = first_byte(past_label_bytes(first));
+  const bool passed = words.plain_pair(line[start], line[start + 1]);
   return ((nonblank != 0) & at_line_end(load_word(line + first_byte(nonblank)))) | passed;
 }
 
