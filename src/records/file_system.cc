@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +47,14 @@ void hidden_name(char* out, std::size_t size, const char* name, pid_t process, i
 
 }  // namespace
 
+ssize_t FileSystem::write_two(int fd, std::string_view first, std::string_view second) {
+  if (first.empty()) return write(fd, second.data(), second.size());
+  const ssize_t moved = write(fd, first.data(), first.size());
+  if (moved < 0 || static_cast<std::size_t>(moved) < first.size() || second.empty()) return moved;
+  const ssize_t more = write(fd, second.data(), second.size());
+  return more < 0 ? more : moved + more;
+}
+
 RealFileSystem::RealFileSystem(int directory) : directory_(directory), process_(::getpid()) {}
 
 void RealFileSystem::mark_own(int fd, bool own) {
@@ -76,6 +85,13 @@ ssize_t RealFileSystem::write(int fd, const void* buffer, std::size_t size) {
     size = std::min<std::size_t>(size, PIPE_BUF);
   }
   return retry([&] { return ::write(fd, buffer, size); });
+}
+
+ssize_t RealFileSystem::write_two(int fd, std::string_view first, std::string_view second) {
+  if (!is_own(fd)) return FileSystem::write_two(fd, first, second);
+  const iovec pieces[] = {{const_cast<char*>(first.data()), first.size()},
+                          {const_cast<char*>(second.data()), second.size()}};
+  return retry([&] { return ::writev(fd, pieces, 2); });
 }
 
 int RealFileSystem::close(int fd) {

@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <string_view>
 
 namespace unitsplit {
 
@@ -39,6 +40,10 @@ class FileSystem {
   // Bytes moved (>= 0) or -errno.
   virtual ssize_t read(int fd, void* buffer, std::size_t size) = 0;
   virtual ssize_t write(int fd, const void* buffer, std::size_t size) = 0;
+  // The bytes of `first` and then those of `second`: bytes moved (fewer
+  // than both when the write was cut short) or -errno. By default two
+  // writes; where the system gathers them into one (writev), one.
+  virtual ssize_t write_two(int fd, std::string_view first, std::string_view second);
   // 0 or -errno.
   virtual int close(int fd) = 0;
   virtual int fstat(int fd, struct stat* st) = 0;
@@ -100,6 +105,9 @@ class RealFileSystem : public FileSystem {
   int open(int directory, const char* name, int flags, mode_t mode) override;
   ssize_t read(int fd, void* buffer, std::size_t size) override;
   ssize_t write(int fd, const void* buffer, std::size_t size) override;
+  // One write for a file of this run's own, which never keeps a write
+  // waiting.
+  ssize_t write_two(int fd, std::string_view first, std::string_view second) override;
   int close(int fd) override;
   int fstat(int fd, struct stat* st) override;
   int stat(int directory, const char* name, struct stat* st, bool follow) override;

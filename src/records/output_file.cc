@@ -54,6 +54,15 @@ void OutputFile::append_in_pieces(std::string_view text) {
 // did not (a buffer of another size), the next write ends at one all the
 // same.
 void OutputFile::write_span_in_pieces(std::string_view bytes) {
+  const std::uint64_t end = position() + bytes.size();
+  const std::uint64_t whole_end = end - end % size_;
+  if (written_ % size_ == 0 && whole_end > position() && end - whole_end < kSpanPiece) {
+    const auto through = static_cast<std::size_t>(whole_end - position());
+    write_through(std::string_view(buffer_, used_), bytes.substr(0, through));
+    used_ = 0;
+    append(bytes.substr(through));
+    return;
+  }
   const std::size_t past_multiple = static_cast<std::size_t>((written_ + used_) % kSpanPiece);
   const std::size_t head = past_multiple == 0 ? 0 : kSpanPiece - past_multiple;
   if (head > size_ - used_) flush();
@@ -77,6 +86,23 @@ void OutputFile::write_through(std::string_view bytes) {
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
     written_ += static_cast<std::uint64_t>(n);
+  }
+}
+
+// The buffer's bytes and then the span's, in as few writes as the system
+// takes; the buffer is left to the caller to empty.
+void OutputFile::write_through(std::string_view first, std::string_view second) {
+  while (!first.empty() || !second.empty()) {
+    const ssize_t n = fs_->write_two(fd_, first, second);
+    if (n <= 0) {
+      failed_ = true;
+      fail(Operation::Write, name_.view(), n < 0 ? static_cast<int>(-n) : EIO);
+    }
+    auto moved = static_cast<std::size_t>(n);
+    written_ += moved;
+    const std::size_t from_first = std::min(moved, first.size());
+    first.remove_prefix(from_first);
+    second.remove_prefix(moved - from_first);
   }
 }
 

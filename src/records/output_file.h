@@ -55,6 +55,11 @@ class OutputFile {
   int fd() const { return fd_; }
   // Bytes the buffer takes before it must be written out.
   std::size_t room() const { return size_ - used_; }
+  // The size of the buffer, which a writer may want the span it writes to
+  // end at multiples of (write_span).
+  std::size_t buffer_size() const { return size_; }
+  // Where in the file the next byte goes: the bytes written so far.
+  std::uint64_t position() const { return written_ + used_; }
 
   // Adds to the open line, which the text opens when there is none.
   void write_text(std::string_view text);
@@ -119,10 +124,14 @@ class OutputFile {
   // The same for a span of a unit's lines taken at once, often most of a
   // read block: one of kSpanPiece or more goes straight to the file from
   // where it lies, all but its ends. The system keeps a file that is
-  // written in pieces starting and ending at multiples of kSpanPiece in
-  // larger pages of memory, and a write costs it less then; so the buffer
-  // is filled up to such a multiple first and written, and what the span
-  // holds past the last multiple it reaches stays in the buffer.
+  // written in pieces starting and ending at multiples of a large size in
+  // larger pages of memory, and a write costs it less then. So when the
+  // span reaches a multiple of the buffer's size, with less than
+  // kSpanPiece after it, the buffer and the span up to it go in one write;
+  // otherwise the buffer is filled up to a multiple of kSpanPiece and
+  // written, and the span after it up to the last such multiple it
+  // reaches. What the span holds past the end of the write stays in the
+  // buffer.
   static constexpr std::size_t kSpanPiece = 64 * 1024;
   void write_span(std::string_view bytes) {
     if (bytes.size() < kSpanPiece) {
@@ -155,6 +164,7 @@ class OutputFile {
   void append_in_pieces(std::string_view text);
   void write_span_in_pieces(std::string_view bytes);
   void write_through(std::string_view bytes);
+  void write_through(std::string_view first, std::string_view second);
 
   FileSystem* fs_ = nullptr;
   int fd_ = -1;

@@ -7,19 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "records/failure.h"
 #include "testing/temp_directory.h"
 #include "testing/test_file_system.h"
 
 namespace unitsplit {
 namespace {
 
-// Every write's size, in order.
+// Every write's size, in order, two pieces written together as one.
 class WriteSizes final : public TestFileSystem {
  public:
   using TestFileSystem::TestFileSystem;
   ssize_t write(int fd, const void* buffer, std::size_t size) override {
     sizes.push_back(size);
     return TestFileSystem::write(fd, buffer, size);
+  }
+  ssize_t write_two(int fd, std::string_view first, std::string_view second) override {
+    sizes.push_back(first.size() + second.size());
+    return real().write_two(fd, first, second);
   }
   std::vector<std::size_t> sizes;
 };
@@ -59,6 +64,40 @@ TEST(OutputFile, SpansAreWrittenInPiecesThatEndAtMultiplesOfTheirSize) {
       EXPECT_EQ(offset % OutputFile::kSpanPiece, 0U) << "round " << round << ", write " << i;
     }
   }
+}
+
+// A span that reaches a multiple of the buffer's size with a little after
+// it goes to the file with what the buffer holds in one write of whole
+// buffers; the little after it waits in the buffer.
+TEST(OutputFile, ASpanThatReachesAWholeBufferIsWrittenWithTheBufferAtOnce) {
+  constexpr std::size_t kSize = 256 * 1024;
+  TempDirectory directory;
+  WriteSizes fs(directory.fd());
+  OwnedOutputFile<kSize> out;
+  out.attach(&fs, fs.open("UNIT.FOR", O_WRONLY | O_CREAT | O_EXCL, 0644), FileName("UNIT.FOR"), false);
+  const std::string line(100, 'L');
+  const std::string span(2 * kSize - line.size() + 50, 'S');
+  out.write_bytes(line);
+  out.write_span(span);
+  EXPECT_EQ(fs.sizes, std::vector<std::size_t>{2 * kSize});
+  EXPECT_EQ(out.position(), line.size() + span.size());
+  out.flush();
+  fs.close(out.detach());
+  EXPECT_EQ(directory.read_file("UNIT.FOR"), line + span);
+  EXPECT_EQ(fs.sizes, (std::vector<std::size_t>{2 * kSize, 50}));
+}
+
+// The test file system's two writes fail as a write does.
+TEST(OutputFile, AFailingWriteOfTwoPiecesEndsTheRun) {
+  TempDirectory directory;
+  TestFileSystem fs(directory.fd());
+  OwnedOutputFile<256 * 1024> out;
+  out.attach(&fs, fs.open("UNIT.FOR", O_WRONLY | O_CREAT | O_EXCL, 0644), FileName("UNIT.FOR"), false);
+  fs.limit_space("UNIT.FOR", 1000);
+  out.write_bytes(std::string(100, 'L'));
+  EXPECT_THROW(out.write_span(std::string(256 * 1024, 'S')), IoFailure);
+  EXPECT_TRUE(out.failed());
+  fs.close(out.detach());
 }
 
 }  // namespace
