@@ -80,12 +80,28 @@ std::optional<RunEnd> Splitter::take_unit_lines(SourceFile& source) {
   source.take_whole_lines(taken.bytes + taken.decided.size(), taken.lines + (decided ? 1 : 0));
   counters_.lines_read += taken.lines;
   if (state_ == SplitState::UnitOpen) {
+    align_blocks(source, bytes.size());
     units_.file().write_span(bytes.substr(0, taken.bytes));
     counters_.unit_lines += taken.lines;
   }
   if (!decided) return std::nullopt;
   counters_.lines_read += 1;
   return follow(taken.decided, taken.verdict);
+}
+
+// A line that crosses a block's end is rarely as long: the span before it
+// then reaches the multiple.
+constexpr std::size_t kBlockOverhang = 4096;
+
+void Splitter::align_blocks(SourceFile& source, std::size_t untaken) {
+  const OutputFile& file = units_.file();
+  const std::size_t piece = file.buffer_size();
+  if (file.position() < SourceFile::block_size() || SourceFile::block_size() % piece != 0 ||
+      !source.reads_whole_blocks())
+    return;
+  const std::uint64_t block_end = file.position() + untaken;
+  const auto past = static_cast<std::size_t>((block_end + piece - kBlockOverhang % piece) % piece);
+  if (past != 0) source.limit_next_read(piece - past);
 }
 
 RunEnd Splitter::finish() {

@@ -78,6 +78,13 @@ class Splitter {
   const SplitFindings& findings() const { return findings_; }
 
  private:
+  // When the open unit is larger than a read block, the next block is read
+  // to end kBlockOverhang bytes past a multiple of the unit file's buffer
+  // size, counted in the file: the spans of whole lines the blocks hold
+  // then reach such multiples, and each goes to the file in one write of
+  // whole buffers (OutputFile::write_span). `untaken` bytes are left in the
+  // block, from the file's next byte on.
+  void align_blocks(SourceFile& source, std::size_t untaken);
   // What take_line does with a line once the rules gave their verdict.
   std::optional<RunEnd> follow(std::string_view line, const LineVerdict& verdict);
   RunEnd stop_too_deep();

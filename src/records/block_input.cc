@@ -13,16 +13,21 @@ void BlockInput::attach(ByteSource* source) {
   pos_ = len_ = 0;
   at_eof_ = false;
   error_ = 0;
+  next_read_ = 0;
+  last_read_whole_ = false;
 }
 
 bool BlockInput::refill() {
-  ssize_t n = source_->read_bytes(block_, size_);
+  const std::size_t wanted = next_read_ > 0 && next_read_ < size_ ? next_read_ : size_;
+  next_read_ = 0;
+  ssize_t n = source_->read_bytes(block_, wanted);
   if (n < 0) {
     error_ = static_cast<int>(-n);
     return false;
   }
   pos_ = 0;
   len_ = static_cast<std::size_t>(n);
+  last_read_whole_ = len_ == wanted;
   if (n == 0) at_eof_ = true;
   return true;
 }

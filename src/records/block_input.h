@@ -44,6 +44,13 @@ class BlockInput {
   // With every byte taken, reads the next block. False on a failure, whose
   // errno error() then holds; at the end of the source at_end() turns true.
   bool refill();
+  // The next block read holds at most `bytes` bytes (1 or more), the ones
+  // after it as many as the block takes again: a reader that wants the
+  // blocks to end at a given place of the source says so.
+  void limit_next_read(std::size_t bytes) { next_read_ = bytes; }
+  // The last block read was as large as it was let be: the source gives
+  // whole blocks, as a file does and a pipe may not.
+  bool last_read_whole() const { return last_read_whole_; }
   bool at_end() const { return at_eof_; }
   int error() const { return error_; }
 
@@ -55,6 +62,8 @@ class BlockInput {
   std::size_t len_ = 0;
   bool at_eof_ = false;
   int error_ = 0;
+  std::size_t next_read_ = 0;  // 0: the block's size
+  bool last_read_whole_ = false;
 };
 
 // A block input with its block inside it. The block is a base, so that it

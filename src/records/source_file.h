@@ -69,6 +69,13 @@ class SourceFile {
     if (rule_ != LineRule::Whole) return {};
     return {block_.next(), block_.left()};
   }
+  // The next block read holds at most `bytes` bytes, the ones after it
+  // block_size() again (BlockInput::limit_next_read): a reader that wants
+  // the blocks to end at a given place of the source says so. The blocks end
+  // where it wants them only when they are read whole (reads_whole_blocks).
+  void limit_next_read(std::size_t bytes) { block_.limit_next_read(bytes); }
+  bool reads_whole_blocks() const { return block_.last_read_whole(); }
+  static constexpr std::size_t block_size() { return kBlockSize; }
   // Takes the first `bytes` bytes of untaken(), `lines` whole lines, as
   // that many read_line would.
   void take_whole_lines(std::size_t bytes, std::int64_t lines) {

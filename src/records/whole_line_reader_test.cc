@@ -115,5 +115,51 @@ TEST(WholeLineReader, LongestLinesAndLongPadding) {
   }
 }
 
+// A reader that wants its blocks to end elsewhere limits the next read:
+// that read asks for no more, the ones after it for the whole block again,
+// the lines stay the same, and whether the source gave all it was asked for
+// is known.
+TEST(WholeLineReader, ALimitedReadMovesWhereTheBlocksEnd) {
+  class Asked : public ByteSource {
+   public:
+    Asked(const std::string& bytes, std::size_t chunk) : bytes_(bytes, chunk) {}
+    ssize_t read_bytes(void* buffer, std::size_t size) override {
+      asked.push_back(size);
+      const ssize_t n = bytes_.read_bytes(buffer, size);
+      given.push_back(static_cast<std::size_t>(n));
+      return n;
+    }
+    std::vector<std::size_t> asked;
+    std::vector<std::size_t> given;
+
+   private:
+    ChunkedBytes bytes_;
+  };
+  std::string bytes;
+  for (int i = 0; bytes.size() < 20000; ++i) bytes += std::string(i % 70, 'x') + (i % 2 ? "\r\n" : "\n");
+  const Reading expected = read_all<4096>(bytes, 1 << 20);
+  for (const std::size_t chunk : {std::size_t{1} << 20, std::size_t{1000}}) {
+    Asked source(bytes, chunk);
+    auto block = std::make_unique<OwnedBlockInput<4096>>();
+    WholeLineReader reader(*block);
+    reader.attach(&source);
+    std::vector<std::string> lines;
+    std::vector<std::size_t> limits;
+    std::string_view line;
+    while (reader.read(line) == WholeLineReader::Result::Line) {
+      lines.emplace_back(line);
+      if (source.asked.size() > limits.size()) {
+        // A block was just read: the next read is limited to a size of its own.
+        EXPECT_EQ(block->last_read_whole(), source.given.back() == source.asked.back());
+        limits.push_back(100 + 37 * limits.size() % 3000);
+        block->limit_next_read(limits.back());
+      }
+    }
+    EXPECT_EQ(lines, expected.lines) << "reads of " << chunk;
+    for (std::size_t i = 1; i < source.asked.size(); ++i)
+      EXPECT_EQ(source.asked[i], limits[i - 1]) << "read " << i << ", reads of " << chunk;
+  }
+}
+
 }  // namespace
 }  // namespace unitsplit
