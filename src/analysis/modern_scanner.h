@@ -33,13 +33,12 @@ class ModernScanner {
   // (may_be_state_byte), which spares looking.
   bool take_quiet_line(std::string_view line, bool line_may_hold = true);
 
-  // True when every line that holds no state byte and that the glance of
-  // this form passes (fixed_line_passes_at_a_glance,
-  // free_line_passes_at_a_glance; line_glance.h) would be taken by
-  // take_quiet_line with nothing changed at all, so that such lines need
-  // not be given to the scanner: inside a unit's body, no unit waiting to
-  // be reported, no "#if 0" block, no character constant open and, in fixed
-  // form, the statement before decided, in free form none going on.
+  // True when every line that a look of this form at its first bytes
+  // passes (line_glance.h) would be taken by take_quiet_line with nothing
+  // changed at all, so that such lines need not be given to the scanner:
+  // inside a unit's body, no unit waiting to be reported, no "#if 0" block,
+  // no character constant open and, in fixed form, the statement before
+  // decided, in free form none going on.
   bool glance_ready() const {
     if (pending_start_ || disabled_.disabling() || !nesting_.in_body() || quote_ != 0 || !text_.empty()) return false;
     return form_ == SourceForm::Fixed ? decided_ : !decided_ && !continued_ && !ampersand_;
