@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -289,14 +290,22 @@ TEST_P(SplitAcrossReads, TheSizeOfTheReadsChangesNothing) {
 
 TEST_P(SplitAcrossReads, AcrossTheBlocksOfALargeSource) {
   // Units that run over the end of the reader's block, and a unit as large
-  // as several blocks.
+  // as several blocks, whose blocks the modern rules have read to end where
+  // its file wants them (Splitter::align_blocks). Few enough units before it
+  // that no name runs out of numbers first.
   std::mt19937 random(9);
-  std::string source = random_source(random, 30000);
+  std::string source = random_source(random, 3000);
   source += "      SUBROUTINE BIG\r\n";
-  for (int i = 0; i < 40000; ++i) source += i % 7 ? "      X = X + 1   \r\n" : "C     NO END YET\r\n";
+  for (int i = 0; i < 60000; ++i) source += i % 7 ? "      X = X + 1   \r\n" : "C     NO END YET\r\n";
   source += random_source(random, 5000);
   ASSERT_GT(source.size(), std::size_t{1} << 20);
   const SplitOutcome expected = split_source(source, std::size_t{1} << 20, GetParam());
+  // The run goes as far as the large unit and past it, whose file is
+  // several read blocks.
+  std::size_t largest = 0;
+  for (const auto& [name, bytes] : expected.files)
+    if (name != "SRC.FOR") largest = std::max(largest, bytes.size());
+  EXPECT_GT(largest, 3 * SourceFile::block_size());
   EXPECT_EQ(split_source(source, 100000, GetParam()), expected);
   EXPECT_EQ(split_source(source, 4093, GetParam()), expected);
   EXPECT_EQ(split_source(source, std::size_t{1} << 20, GetParam(), true), expected);
