@@ -159,7 +159,8 @@ inline bool first_word_passed(std::uint64_t bytes, std::uint32_t letters, std::u
 // its letters found from the bytes themselves. For END and fewer than
 // eight blanks, the word after them is read too, whole in the eight bytes
 // from its start: the six letters compared are then END and that word's
-// first three, as plain_body_statement reads them (END IF, END DO).
+// first three, as plain_body_statement reads them (END IF, END DO). That
+// is the one branch: the reads it takes would make every other word wait.
 // Eighteen bytes from `at` are read.
 inline bool statement_passed(const char* at, const FirstWords& words) {
   using namespace body_words;
@@ -167,6 +168,8 @@ inline bool statement_passed(const char* at, const FirstWords& words) {
   const unsigned count = first_word::leading_letters(bytes);
   const bool blank_after = first_word::blank_at(bytes, count);
   const bool end_then_blank = (count == kBareEnd.size()) & ((bytes & 0xDF'DFDF) == kPackedEnd) & blank_after;
+  if (!end_then_blank) [[likely]]
+    return first_word::passed(bytes, count, blank_after, words);
   // The word after END's blanks, of which there is one at least.
   const std::uint64_t after_end = load_word(at + kBareEnd.size());
   const std::uint64_t nonblank = ~(bytes_equal(after_end, ' ') | bytes_equal(after_end, '\t')) & kEveryHighBit;
@@ -175,8 +178,7 @@ inline bool statement_passed(const char* at, const FirstWords& words) {
   const unsigned next_count = std::min(first_word::leading_letters(next), 3U);
   const bool next_blank_after = (next_count < 3) & first_word::blank_at(next, next_count);
   const std::uint64_t joined = kPackedEnd | next << 24;
-  const bool end_word_passed = (nonblank != 0) & first_word::passed(joined, 3 + next_count, next_blank_after, words);
-  return end_then_blank ? end_word_passed : first_word::passed(bytes, count, blank_after, words);
+  return (nonblank != 0) & first_word::passed(joined, 3 + next_count, next_blank_after, words);
 }
 
 }  // namespace unitsplit
