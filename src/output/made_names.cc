@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "records/mix_bits.h"
+
 namespace unitsplit {
 
 namespace {
@@ -23,14 +25,6 @@ T* zeroed_pages(std::size_t count) {
 template <class T>
 void release(T* pages, std::size_t count) {
   if (pages != nullptr) ::munmap(pages, count * sizeof(T));
-}
-
-std::uint64_t mix(std::uint64_t x) {
-  x ^= x >> 33;
-  x *= 0xff51afd7ed558ccdull;
-  x ^= x >> 33;
-  x *= 0xc4ceb9fe1a85ec53ull;
-  return x ^ (x >> 33);
 }
 
 }  // namespace
@@ -55,7 +49,7 @@ bool MadeNames::pack(std::string_view name, std::uint64_t& key) {
 // Open addressing without removal: a key lies between its home and the
 // first free slot after it.
 std::size_t MadeNames::short_slot(std::uint64_t key) const {
-  for (std::size_t i = mix(key) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+  for (std::size_t i = mix_bits(key) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
     if (short_[i] == key || short_[i] == 0) return i;
   }
 }
@@ -63,7 +57,7 @@ std::size_t MadeNames::short_slot(std::uint64_t key) const {
 std::size_t MadeNames::entry_slot(std::string_view name) const {
   std::uint64_t hash = 0xCBF29CE484222325u;
   for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
-  for (std::size_t i = mix(hash) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+  for (std::size_t i = mix_bits(hash) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
     if (index_[i] == 0 || entries_[index_[i] - 1].name.view() == name) return i;
   }
 }

@@ -1,5 +1,7 @@
 #include "records/name_set.h"
 
+#include "records/mix_bits.h"
+
 namespace unitsplit {
 
 namespace {
@@ -14,14 +16,6 @@ int symbol(char c) {
   if (c == '_') return 62;
   if (c == '.') return 63;
   return -1;
-}
-
-std::uint64_t mix(std::uint64_t x) {
-  x ^= x >> 33;
-  x *= 0xff51afd7ed558ccdull;
-  x ^= x >> 33;
-  x *= 0xc4ceb9fe1a85ec53ull;
-  return x ^ (x >> 33);
 }
 
 }  // namespace
@@ -44,7 +38,7 @@ bool NameSet::pack(std::string_view name, Key& key) {
 }
 
 bool NameSet::find(const Table& table, const Key& key, std::size_t& slot) {
-  slot = mix(key.low ^ mix(key.high)) & table.mask;
+  slot = mix_bits(key.low ^ mix_bits(key.high)) & table.mask;
   for (;; slot = (slot + 1) & table.mask) {
     const Key& here = table.slots[slot];
     if (here == key) return true;
