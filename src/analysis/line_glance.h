@@ -179,9 +179,9 @@ inline bool fixed_line_passes_at_a_glance(const char* line, const FirstWords& wo
   const std::size_t start = first_nonblank(masks, field);
   const std::uint64_t statement = load_word(line + start);
   // The line end is no blank: a statement field blank to it ends there.
-  const bool passed =
-      at_line_end(statement) | first_word_passed(statement, masks.letter >> start, masks.blank >> start, words);
-  return comment | continuation | passed;
+  const bool ended = at_line_end(statement);
+  const bool passed = first_word_passed(statement, masks.letter >> start, masks.blank >> start, words);
+  return comment | continuation | ended | passed;
 }
 
 // A fixed-form line that may hold state bytes, `text_size` bytes before its
@@ -238,7 +238,8 @@ inline bool free_line_passes_at_a_glance(const char* line, const FirstWords& wor
   const GlanceMasks masks = glance_masks(line);
   const std::size_t start = first_nonblank(masks, 0);
   const std::uint64_t statement = load_word(line + start);
-  return at_line_end(statement) | first_word_passed(statement, masks.letter >> start, masks.blank >> start, words);
+  const bool ended = at_line_end(statement);  // both looked at: no branch between them
+  return ended | first_word_passed(statement, masks.letter >> start, masks.blank >> start, words);
 }
 
 // A free-form line that may hold state bytes, under the terms of
