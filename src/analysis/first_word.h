@@ -5,7 +5,6 @@
 // may still be passed.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -125,21 +124,6 @@ inline bool passed(std::uint64_t bytes, unsigned count, bool blank_after, const 
   return (count != 0) & !(same_letters & (covers | blank_after));
 }
 
-// The number of letters the eight bytes `bytes` begin with; eight count as
-// seven, which changes no answer.
-inline unsigned leading_letters(std::uint64_t bytes) {
-  const std::uint64_t low_seven = bytes & (kEveryByteOne * 0x5F);
-  const std::uint64_t from_a = low_seven + kEveryByteOne * (0x80 - 'A');
-  const std::uint64_t past_z = low_seven + kEveryByteOne * (0x80 - 'Z' - 1);
-  const std::uint64_t letters = from_a & ~past_z & ~bytes & kEveryHighBit;
-  return static_cast<unsigned>(std::countr_zero((~letters & kEveryHighBit) | kEveryHighBit << 56)) / 8;
-}
-
-inline bool blank_at(std::uint64_t bytes, unsigned at) {
-  const auto c = static_cast<char>(bytes >> (8 * at));
-  return (c == ' ') | (c == '\t');
-}
-
 }  // namespace first_word
 
 // Whether plain_body_statement passes a statement whose first eight bytes
@@ -153,32 +137,6 @@ inline bool first_word_passed(std::uint64_t bytes, std::uint32_t letters, std::u
                               const FirstWords& words) {
   const auto count = static_cast<unsigned>(std::countr_zero(~letters | 0x80U));
   return first_word::passed(bytes, count, ((blanks >> count) & 1) != 0, words);
-}
-
-// The same for the statement that begins at `at` (a byte that is no blank),
-// its letters found from the bytes themselves. For END and fewer than
-// eight blanks, the word after them is read too, whole in the eight bytes
-// from its start: the six letters compared are then END and that word's
-// first three, as plain_body_statement reads them (END IF, END DO). That
-// is the one branch: the reads it takes would make every other word wait.
-// Eighteen bytes from `at` are read.
-inline bool statement_passed(const char* at, const FirstWords& words) {
-  using namespace body_words;
-  const std::uint64_t bytes = load_word(at);
-  const unsigned count = first_word::leading_letters(bytes);
-  const bool blank_after = first_word::blank_at(bytes, count);
-  const bool end_then_blank = (count == kBareEnd.size()) & ((bytes & 0xDF'DFDF) == kPackedEnd) & blank_after;
-  if (!end_then_blank) [[likely]]
-    return first_word::passed(bytes, count, blank_after, words);
-  // The word after END's blanks, of which there is one at least.
-  const std::uint64_t after_end = load_word(at + kBareEnd.size());
-  const std::uint64_t nonblank = ~(bytes_equal(after_end, ' ') | bytes_equal(after_end, '\t')) & kEveryHighBit;
-  const auto skip = static_cast<std::size_t>(std::countr_zero(nonblank | kEveryHighBit << 56)) / 8;
-  const std::uint64_t next = load_word(at + kBareEnd.size() + skip);
-  const unsigned next_count = std::min(first_word::leading_letters(next), 3U);
-  const bool next_blank_after = (next_count < 3) & first_word::blank_at(next, next_count);
-  const std::uint64_t joined = kPackedEnd | next << 24;
-  return (nonblank != 0) & first_word::passed(joined, 3 + next_count, next_blank_after, words);
 }
 
 }  // namespace unitsplit

@@ -2,8 +2,9 @@
 // bytes alone: comments, blank lines, continuations and statements whose
 // first word begins no statement that matters there. Each look here is made
 // with no branch on what kind of line it is, since a source mixes the kinds
-// at random and each such branch would be guessed wrong at every turn; the
-// looks come from the cheapest, for the most common kinds, to the widest.
+// at random and each such branch would be guessed wrong at every turn. The
+// first look is the cheapest, for the most common kinds; the second, on the
+// line's first bytes as masks, takes most of the others.
 //
 // Every look is made for a scanner that ModernScanner::glance_ready says is
 // ready. A true answer says that the scanner's quiet test would take the
@@ -110,6 +111,33 @@ inline bool skims_closed(const char* line, std::size_t from, std::size_t to, Sou
   return quote == 0;
 }
 
+// Whether plain_body_statement passes the statement that begins at `start`
+// of the line at `line` (at most kGlanceReach - 8), the masks being the
+// line's: the first word, whole within the eight bytes there, is compared
+// with the one start it may be or begin (first_word_passed); for END and
+// blanks, the word after the blanks too, whole within the masks, as
+// plain_body_statement reads them: the six letters compared are END and
+// that word's first three (END IF, END DO). That is the one branch: the
+// loads it takes would make every other statement wait.
+inline bool statement_passed_in_masks(const char* line, const GlanceMasks& masks, std::size_t start,
+                                      const FirstWords& words) {
+  using namespace body_words;
+  const std::uint64_t bytes = load_word(line + start);
+  const auto count = static_cast<unsigned>(std::countr_zero(~(masks.letter >> start) | 0x80U));
+  const bool blank_after = ((masks.blank >> (start + count)) & 1) != 0;
+  const bool end_then_blank = (count == kBareEnd.size()) & ((bytes & 0xDF'DFDF) == kPackedEnd) & blank_after;
+  if (!end_then_blank) [[likely]]
+    return first_word::passed(bytes, count, blank_after, words);
+  // The word after the blanks, when it begins where the masks still hold
+  // its eight bytes (first_nonblank stops short of a later one).
+  const std::size_t next = first_nonblank(masks, start + kBareEnd.size());
+  const bool found = (next > start + kBareEnd.size()) & (((masks.blank >> next) & 1) == 0);
+  const std::uint64_t word = load_word(line + next);
+  const unsigned next_count = std::min(static_cast<unsigned>(std::countr_zero(~(masks.letter >> next) | 0x80U)), 3U);
+  const bool next_blank_after = (next_count < 3) & (((masks.blank >> (next + next_count)) & 1) != 0);
+  return found & first_word::passed(kPackedEnd | word << 24, 3 + next_count, next_blank_after, words);
+}
+
 }  // namespace line_glance
 
 namespace line_glance {
@@ -149,21 +177,10 @@ inline bool fixed_line_passes_at_first_look(const char* line, const FirstWords& 
   return empty_or_comment | continuation | statement;
 }
 
-// The second look at such a line: a statement in column 7, after a label
-// field with no TAB in it (a label, or none), as statement_passed reads it
-// (END IF and END DO among them). Twenty-four bytes from `line` are read.
-inline bool fixed_line_passes_at_column_7(const char* line, const FirstWords& words) {
-  using namespace line_glance;
-  const LabelField field = label_field(load_word(line));
-  const auto mark = line[kLabelWidth - 1];
-  const bool initial = (mark == ' ') | (mark == '0');
-  return !field.tab & initial & statement_passed(line + kLabelWidth, words);
-}
-
-// The widest look at such a line: a comment or blank line, a continuation,
-// or a statement that plain_body_statement passes, its first word whole
-// within the first kGlanceReach bytes of the line, wherever a TAB in the
-// label field and blanks put it. kGlanceReach bytes from `line` are read.
+// The second and widest look at such a line: a comment or blank line, a
+// continuation, or a statement that statement_passed_in_masks passes,
+// wherever a label, a TAB in the label field and blanks put it in the first
+// kGlanceReach bytes of the line, which are read.
 inline bool fixed_line_passes_at_a_glance(const char* line, const FirstWords& words) {
   using namespace line_glance;
   constexpr std::uint32_t kLabelField = 0x3F;
@@ -177,11 +194,9 @@ inline bool fixed_line_passes_at_a_glance(const char* line, const FirstWords& wo
   const char mark = line[kLabelWidth - 1];
   const bool continuation = (tabs == 0) & (mark != ' ') & (mark != '0');
   const std::size_t start = first_nonblank(masks, field);
-  const std::uint64_t statement = load_word(line + start);
   // The line end is no blank: a statement field blank to it ends there.
-  const bool ended = at_line_end(statement);
-  const bool passed = first_word_passed(statement, masks.letter >> start, masks.blank >> start, words);
-  return comment | continuation | ended | passed;
+  const bool blank_field = at_line_end(load_word(line + start));
+  return comment | continuation | blank_field | statement_passed_in_masks(line, masks, start, words);
 }
 
 // A fixed-form line that may hold state bytes, `text_size` bytes before its
@@ -213,7 +228,8 @@ inline bool fixed_line_passes_with_state_bytes(const char* line, std::size_t tex
 // The first look at a free-form line that holds no byte that may be a state
 // byte: a blank line, or a statement that begins in the first eight bytes of
 // the line, past a label, and that its first two bytes show to be passed.
-// Sixteen bytes from `line` are read.
+// Sixteen bytes from `line` are read. (A label with nothing after it leaves
+// a line end for the first two bytes, which are never passed.)
 inline bool free_line_passes_at_first_look(const char* line, const FirstWords& words) {
   using namespace line_glance;
   const std::uint64_t first = load_word(line);
@@ -223,23 +239,18 @@ inline bool free_line_passes_at_first_look(const char* line, const FirstWords& w
   return ((nonblank != 0) & at_line_end(load_word(line + first_byte(nonblank)))) | passed;
 }
 
-// The second look at such a line: the same statement, as statement_passed
-// reads it. Twenty-five bytes from `line` are read.
-inline bool free_line_passes_in_first_bytes(const char* line, const FirstWords& words) {
-  using namespace line_glance;
-  const std::uint64_t past_label = past_label_bytes(load_word(line));
-  return (past_label != 0) & statement_passed(line + first_byte(past_label), words);
-}
-
-// The widest look at such a line: a blank line, or a statement whose first
-// word stands whole within the first kGlanceReach bytes of the line.
+// The second and widest look at such a line: a blank line, or a statement
+// that statement_passed_in_masks passes, past blanks and a label (within
+// the eight bytes from its first nonblank byte) in the first kGlanceReach
+// bytes of the line, which are read.
 inline bool free_line_passes_at_a_glance(const char* line, const FirstWords& words) {
   using namespace line_glance;
+  constexpr std::size_t kLastStart = kGlanceReach - sizeof(std::uint64_t);
   const GlanceMasks masks = glance_masks(line);
   const std::size_t start = first_nonblank(masks, 0);
-  const std::uint64_t statement = load_word(line + start);
-  const bool ended = at_line_end(statement);  // both looked at: no branch between them
-  return ended | first_word_passed(statement, masks.letter >> start, masks.blank >> start, words);
+  const std::uint64_t first = load_word(line + start);
+  const std::size_t statement = std::min(start + first_byte(past_label_bytes(first)), kLastStart);
+  return at_line_end(first) | statement_passed_in_masks(line, masks, statement, words);
 }
 
 // A free-form line that may hold state bytes, under the terms of

@@ -57,7 +57,7 @@ TEST(LineGlance, AStatementPassedByItsFirstBytesIsPlain) {
           const std::string shown = '"' + text + "\" listening " + std::to_string(listen);
           const bool pair = words.plain_pair(line[0], line[1]);
           const bool eight = first_word_passed(load_word(line.data()), masks.letter, masks.blank, words);
-          const bool statement = statement_passed(line.data(), words);
+          const bool statement = line_glance::statement_passed_in_masks(line.data(), masks, 0, words);
           EXPECT_TRUE(plain || !pair) << "pair " << shown;
           EXPECT_TRUE(plain || !eight) << "eight bytes " << shown;
           EXPECT_TRUE(plain || !statement) << "statement " << shown;
@@ -73,30 +73,41 @@ TEST(LineGlance, AStatementPassedByItsFirstBytesIsPlain) {
 TEST(LineGlance, EachLookPassesTheLinesItIsFor) {
   const struct {
     const char* line;   // with its line end
-    const char* looks;  // f: first look, s: second, w: widest, c: with state bytes
+    const char* looks;  // f: first look, w: second and widest, c: with state bytes
     SourceForm form;
   } cases[] = {
       {"C     A COMMENT\r\n", "fwc", SourceForm::Fixed},
       {"*     A COMMENT\n", "fwc", SourceForm::Fixed},
       {"\r\n", "fw", SourceForm::Fixed},
       {"     1           IERR)\r\n", "fwc", SourceForm::Fixed},
-      {"      B(I, J) = B(I, J) - A(I)\r\n", "fswc", SourceForm::Fixed},
-      {"      CALL SOLVE(A, B)\r\n", "fswc", SourceForm::Fixed},
-      {"      IF (A .GT. B) THEN\r\n", "fswc", SourceForm::Fixed},
-      {"      COMMON /W/ X\r\n", "swc", SourceForm::Fixed},
-      {"      INTEGER I, J\r\n", "swc", SourceForm::Fixed},
-      {"  170 CONTINUE\r\n", "swc", SourceForm::Fixed},
-      {"      END IF\r\n", "s", SourceForm::Fixed},
-      {"      END DO      \r\n", "s", SourceForm::Fixed},
+      {"      B(I, J) = B(I, J) - A(I)\r\n", "fwc", SourceForm::Fixed},
+      {"      CALL SOLVE(A, B)\r\n", "fwc", SourceForm::Fixed},
+      {"      IF (A .GT. B) THEN\r\n", "fwc", SourceForm::Fixed},
+      {"      COMMON /W/ X\r\n", "wc", SourceForm::Fixed},
+      {"      INTEGER I, J\r\n", "wc", SourceForm::Fixed},
+      {"  170 CONTINUE\r\n", "wc", SourceForm::Fixed},
+      {"      END IF\r\n", "w", SourceForm::Fixed},
+      {"      END DO      \r\n", "w", SourceForm::Fixed},
+      {"      END\r\n", "", SourceForm::Fixed},
+      {"      END   \r\n", "", SourceForm::Fixed},
+      {"      END INTERFACE\r\n", "", SourceForm::Fixed},
+      {"      CONTAINS\r\n", "", SourceForm::Fixed},
       {"\tX = X + Y\r\n", "wc", SourceForm::Fixed},
       {"            X = 1\r\n", "wc", SourceForm::Fixed},
       {"  191 FORMAT (1X, 'ROW ', I5)\r\n", "c", SourceForm::Fixed},
       {"     +        ' CHECK ', E14.6)\r\n", "c", SourceForm::Fixed},
-      {"    b(i, j) = b(i, j) - a(i)\n", "fswc", SourceForm::Free},
+      {"    b(i, j) = b(i, j) - a(i)\n", "fwc", SourceForm::Free},
       {"\n", "fwc", SourceForm::Free},
-      {"10  continue\n", "s", SourceForm::Free},
-      {"    end do\n", "s", SourceForm::Free},
-      {"    integer :: k\n", "swc", SourceForm::Free},
+      {"10  continue\n", "w", SourceForm::Free},
+      {"10\n", "", SourceForm::Free},
+      {"   10  \n", "", SourceForm::Free},
+      {"    end do\n", "w", SourceForm::Free},
+      {"    end\n", "", SourceForm::Free},
+      // END at the edge of what the masks hold, the word after it past it.
+      {"                       END PROCEDURE\n", "", SourceForm::Free},
+      {"                   END  IF\n", "w", SourceForm::Free},
+      {"                    END  IF\n", "", SourceForm::Free},
+      {"    integer :: k\n", "wc", SourceForm::Free},
       {"                  x = 1\n", "wc", SourceForm::Free},
       {"    ! a comment\n", "c", SourceForm::Free},
       {"    write (*, '(a, \"; \")') 'row ! ', i\n", "c", SourceForm::Free},
@@ -111,12 +122,10 @@ TEST(LineGlance, EachLookPassesTheLinesItIsFor) {
     std::string passing;
     if (c.form == SourceForm::Fixed) {
       if (!may_hold && fixed_line_passes_at_first_look(line.data(), words)) passing += 'f';
-      if (!may_hold && fixed_line_passes_at_column_7(line.data(), words)) passing += 's';
       if (!may_hold && fixed_line_passes_at_a_glance(line.data(), words)) passing += 'w';
       if (fixed_line_passes_with_state_bytes(line.data(), size, words)) passing += 'c';
     } else {
       if (!may_hold && free_line_passes_at_first_look(line.data(), words)) passing += 'f';
-      if (!may_hold && free_line_passes_in_first_bytes(line.data(), words)) passing += 's';
       if (!may_hold && free_line_passes_at_a_glance(line.data(), words)) passing += 'w';
       if (free_line_passes_with_state_bytes(line.data(), size, words)) passing += 'c';
     }

@@ -21,14 +21,6 @@ bool passes_at_first_look(const char* line, const FirstWords& words) {
 }
 
 template <SourceForm kForm>
-bool passes_at_second_look(const char* line, const FirstWords& words) {
-  if constexpr (kForm == SourceForm::Fixed)
-    return fixed_line_passes_at_column_7(line, words);
-  else
-    return free_line_passes_in_first_bytes(line, words);
-}
-
-template <SourceForm kForm>
 bool passes_at_a_glance(const char* line, const FirstWords& words) {
   if constexpr (kForm == SourceForm::Fixed)
     return fixed_line_passes_at_a_glance(line, words);
@@ -86,7 +78,7 @@ void ModernRules::take_lines_in_form(std::string_view bytes, UnitLines& taken) {
         glanced += 1;
         return true;
       }
-      if (ready & in_reach && (passes_at_second_look<kForm>(look, words) || passes_at_a_glance<kForm>(look, words))) {
+      if (ready & in_reach && passes_at_a_glance<kForm>(look, words)) {
         glanced += 1;
         return true;
       }

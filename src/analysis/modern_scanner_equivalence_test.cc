@@ -54,19 +54,17 @@ enum class Taking { Plain, QuietFirst, GlanceFirst };
 
 // The glances that pass the line at `at` (the line's text is `text`, its
 // line end and the lines after it follow it in memory, kGlanceReach bytes
-// and more), each as its letter: the first look, the second, the widest and
+// and more), each as its letter: the first look, the second and widest, and
 // the one for lines with state bytes.
 std::string glances_passing(const char* at, std::string_view text, bool may_hold, SourceForm form, bool listening) {
   const FirstWords& words = first_words(listening);
   std::string passing;
   if (form == SourceForm::Fixed) {
     if (!may_hold && fixed_line_passes_at_first_look(at, words)) passing += 'f';
-    if (!may_hold && fixed_line_passes_at_column_7(at, words)) passing += 's';
     if (!may_hold && fixed_line_passes_at_a_glance(at, words)) passing += 'w';
     if (fixed_line_passes_with_state_bytes(at, text.size(), words)) passing += 'c';
   } else {
     if (!may_hold && free_line_passes_at_first_look(at, words)) passing += 'f';
-    if (!may_hold && free_line_passes_in_first_bytes(at, words)) passing += 's';
     if (!may_hold && free_line_passes_at_a_glance(at, words)) passing += 'w';
     if (free_line_passes_with_state_bytes(at, text.size(), words)) passing += 'c';
   }
