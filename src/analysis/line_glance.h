@@ -236,7 +236,8 @@ inline bool free_line_passes_at_first_look(const char* line, const FirstWords& w
   const std::uint64_t nonblank = nonblank_bytes(first);
   const std::size_t start = first_byte(past_label_bytes(first));
   const bool passed = words.plain_pair(line[start], line[start + 1]);
-  return ((nonblank != 0) & at_line_end(load_word(line + first_byte(nonblank)))) | passed;
+  const bool blank_line = at_line_end(load_word(line + first_byte(nonblank)));
+  return ((nonblank != 0) & blank_line) | passed;
 }
 
 // The second and widest look at such a line: a blank line, or a statement
@@ -250,7 +251,9 @@ inline bool free_line_passes_at_a_glance(const char* line, const FirstWords& wor
   const std::size_t start = first_nonblank(masks, 0);
   const std::uint64_t first = load_word(line + start);
   const std::size_t statement = std::min(start + first_byte(past_label_bytes(first)), kLastStart);
-  return at_line_end(first) | statement_passed_in_masks(line, masks, statement, words);
+  const bool blank_line = at_line_end(first);
+  const bool passed = statement_passed_in_masks(line, masks, statement, words);
+  return blank_line | passed;
 }
 
 // A free-form line that may hold state bytes, under the terms of
