@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "testing/facts_seen.h"
 #include "testing/random_modern_lines.h"
 
 namespace unitsplit {
@@ -25,16 +26,6 @@ std::string describe(const LineVerdict& v) {
   if (v.too_deep) s += "too deep; ";
   return s;
 }
-
-class FactsSeen final : public ModuleFacts {
- public:
-  void defines_module(std::string_view name) override { seen_ += "module " + std::string(name) + "; "; }
-  void defines_submodule(std::string_view ancestor, std::string_view parent, std::string_view name) override {
-    seen_ += "submodule " + std::string(ancestor) + ":" + std::string(parent) + " " + std::string(name) + "; ";
-  }
-  void uses_module(std::string_view name) override { seen_ += "use " + std::string(name) + "; "; }
-  std::string seen_;
-};
 
 // What the rules said of each line that said something, as "N: verdict",
 // with the module facts told and the conditionals' findings at the end.
@@ -52,7 +43,7 @@ void PrintTo(const Outcome& o, std::ostream* out) {
 }
 
 Outcome finish(Outcome outcome, const ModernRules& rules, const FactsSeen& facts) {
-  outcome.facts = facts.seen_;
+  outcome.facts = facts.seen();
   outcome.wrapping = rules.conditionals().wrapping_count();
   outcome.first_wrapping_line = rules.conditionals().first_wrapping_line();
   return outcome;

@@ -16,6 +16,7 @@
 #include "analysis/byte_search.h"
 #include "analysis/line_glance.h"
 #include "analysis/modern_scanner.h"
+#include "testing/facts_seen.h"
 #include "testing/modern_scanner_reference.h"
 #include "testing/random_modern_lines.h"
 
@@ -29,20 +30,6 @@ std::string describe(const LineVerdict& v) {
   if (v.ends_unit) s += "ends; ";
   return s.empty() ? "nothing" : s;
 }
-
-// The module statements a scanner tells, as text, since the last look.
-class FactsSeen final : public ModuleFacts {
- public:
-  void defines_module(std::string_view name) override { seen_ += "module " + std::string(name) + "; "; }
-  void defines_submodule(std::string_view ancestor, std::string_view parent, std::string_view name) override {
-    seen_ += "submodule " + std::string(ancestor) + ":" + std::string(parent) + " " + std::string(name) + "; ";
-  }
-  void uses_module(std::string_view name) override { seen_ += "use " + std::string(name) + "; "; }
-  std::string take() { return std::exchange(seen_, std::string()); }
-
- private:
-  std::string seen_;
-};
 
 // How the scanner is given each line: to take_line alone, or first to
 // take_quiet_line, as the rules do with a unit's lines in bulk (told

@@ -1,6 +1,7 @@
 #include "analysis/unit_line_scan.h"
 
 #include "analysis/byte_search.h"
+#include "records/fastest_form.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -77,11 +78,7 @@ UnitLineScan unit_scan_avx2() { return nullptr; }
 #endif
 
 UnitLineScan best_unit_scan() {
-  static const UnitLineScan best = [] {
-    if (UnitLineScan scan = unit_scan_avx2()) return scan;
-    if (UnitLineScan scan = unit_scan_sse2()) return scan;
-    return UnitLineScan{unit_scan_bytewise};
-  }();
+  static const UnitLineScan best = fastest_form(unit_scan_avx2, unit_scan_sse2, UnitLineScan{unit_scan_bytewise});
   return best;
 }
 

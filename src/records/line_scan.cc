@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "records/fastest_form.h"
 #include "records/line_forms.h"
 
 namespace unitsplit {
@@ -53,11 +54,7 @@ LineScan avx2_scan() { return nullptr; }
 #endif
 
 LineScan best_scan() {
-  static const LineScan best = [] {
-    if (LineScan scan = avx2_scan()) return scan;
-    if (LineScan scan = sse2_scan()) return scan;
-    return LineScan{scan_bytewise};
-  }();
+  static const LineScan best = fastest_form(avx2_scan, sse2_scan, LineScan{scan_bytewise});
   return best;
 }
 

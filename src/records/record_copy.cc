@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "records/block_input.h"
+#include "records/fastest_form.h"
 #include "records/line_forms.h"
 
 namespace unitsplit {
@@ -268,11 +269,7 @@ RecordCopier avx2_copier() { return nullptr; }
 #endif
 
 RecordCopier best_copier() {
-  static const RecordCopier best = [] {
-    if (RecordCopier copier = avx2_copier()) return copier;
-    if (RecordCopier copier = sse2_copier()) return copier;
-    return RecordCopier{copy_bytewise};
-  }();
+  static const RecordCopier best = fastest_form(avx2_copier, sse2_copier, RecordCopier{copy_bytewise});
   return best;
 }
 
