@@ -299,6 +299,38 @@ TEST(FileSizeLimit, IsAWriteFailure) {
                                 {"LIB.CMD", lib_cmd("PROG.LIB", {"A.OBJ"}, false)}}));
 }
 
+// The same for a unit of many buffers, which goes out in whole buffers and
+// spans written from the read block: the write that fails far into it is
+// reported, by either rules, and the unit removed.
+TEST(FileSizeLimit, IsAWriteFailureInTheMiddleOfALargeUnit) {
+  for (const char* rules : {"", "--modern"}) {
+    Sandbox box;
+    std::vector<std::string> big = {"      SUBROUTINE B"};
+    for (int i = 0; i < 100000; ++i) big.push_back("      X = X + 1");  // 1.7 MB
+    big.push_back("      END");
+    const std::string source = dos({"      SUBROUTINE A", "      END"}) + dos(big);
+    box.write("PROG.FOR", source);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 1000000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::vector<std::string> args = {"PROG.FOR"};
+    if (*rules != '\0') args.insert(args.begin(), rules);
+    RunResult r = box.run(args);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(r.exit_status, 1) << rules;
+    EXPECT_EQ(r.err,
+              "unitsplit: cannot write B.FOR: File too large\n"
+              "unitsplit: removed B.FOR, which could not be finished\n")
+        << rules;
+    EXPECT_EQ(box.files(), (Files{{"PROG.FOR", source},
+                                  {"A.FOR", dos({"      SUBROUTINE A", "      END"})},
+                                  {"LIB.CMD", lib_cmd("PROG.LIB", {"A.OBJ"}, false)}}))
+        << rules;
+  }
+}
+
 // A LIB.CMD that cannot be written whole leaves the old one exactly as it
 // was: the unit files fit the limit, LIB.CMD does not.
 TEST(FileSizeLimit, LibCmdThatCannotBeWrittenWholeLeavesTheOldOne) {
