@@ -38,6 +38,17 @@ struct IgnoreSigpipe {
   IgnoreSigpipe() { ::signal(SIGPIPE, SIG_IGN); }
 };
 
+// The runs start as from a shell in the foreground, whatever started the
+// tests: under nohup, or as a background job, SIGHUP or SIGINT would be
+// ignored from the start, and the run keeps a signal ignored so. A test
+// that wants one ignored says so itself.
+struct DefaultEndingSignals {
+  DefaultEndingSignals() {
+    for (int sig : {SIGHUP, SIGINT, SIGTERM}) ::signal(sig, SIG_DFL);
+  }
+};
+const DefaultEndingSignals kDefaultEndingSignals;
+
 struct Pipe {
   int r = -1, w = -1;
   Pipe() {
