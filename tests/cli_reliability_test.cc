@@ -256,6 +256,44 @@ TEST(Signals, OneIgnoredAtTheStartDoesNotEndTheRun) {
   EXPECT_EQ(read_file(box.path("A.FOR")), kUnitA + dos({"      END"}));
 }
 
+// A source that is a regular file never keeps the run waiting, and the run
+// never waits where a signal is let in: it still ends soon after one, not
+// once the whole source is split.
+TEST(Signals, OneThatComesWhileARegularSourceIsSplitEndsTheRun) {
+  Sandbox box;
+  constexpr int kUnits = 20000;
+  std::vector<std::string> lines;
+  const auto name = [](int i, const char* suffix) {
+    std::string n = "S";
+    n += std::to_string(i);
+    n += suffix;
+    return n;
+  };
+  for (int i = 0; i < kUnits; ++i) {
+    lines.push_back("      SUBROUTINE " + name(i, ""));
+    lines.push_back("      END");
+  }
+  box.write("PROG.FOR", dos(lines));
+  std::promise<int> pid;
+  RunOptions options;
+  options.args = {"PROG.FOR"};
+  options.started = [&pid](int p) { pid.set_value(p); };
+  std::future<RunResult> result = std::async(std::launch::async, [&] { return box.run(options); });
+  const int child = pid.get_future().get();
+  std::this_thread::sleep_for(50ms);  // some units written, most not
+  ::kill(child, SIGTERM);
+  RunResult r = result.get();
+  EXPECT_EQ(r.term_signal, SIGTERM);
+  EXPECT_TRUE(r.err.starts_with("unitsplit: interrupted by SIGTERM\n")) << r.err;
+  Files files = box.files();
+  std::vector<std::string> objects;
+  for (int i = 0; i < kUnits; ++i) {
+    if (files.erase(name(i, ".FOR")) == 1) objects.push_back(name(i, ".OBJ"));
+  }
+  EXPECT_LT(objects.size(), static_cast<std::size_t>(kUnits));
+  EXPECT_EQ(files, (Files{{"PROG.FOR", dos(lines)}, {"LIB.CMD", lib_cmd("PROG.LIB", objects, false)}}));
+}
+
 TEST(Signals, AtThePromptTheRunEndsAsWell) {
   Sandbox box;
   ::mkfifo(box.path("typed").c_str(), 0644);

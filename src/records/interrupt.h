@@ -17,8 +17,8 @@ void watch_termination_signals();
 
 // Waits until `fd` is ready for `events` (POLLIN, POLLOUT): 0 then, or
 // -EINTR when a signal that asks the run to end came during the wait (or,
-// for input, had come before it). Without watch_termination_signals it
-// only waits.
+// for input, had come before it, also while the run worked on a source that
+// never keeps it waiting). Without watch_termination_signals it only waits.
 int wait_for_descriptor(int fd, short events);
 
 // Lets in a signal that came while it was held back, so that it is noted.

@@ -44,6 +44,27 @@ TEST(Signals, OneThatComesJustBeforeAReadEndsItAtOnce) {
       testing::ExitedWithCode(0), "");
 }
 
+// A regular file never keeps a read waiting, so no wait lets a signal in:
+// one that came while the run worked ends the next read all the same,
+// rather than the end of the source.
+TEST(Signals, OneThatComesWhileARegularFileIsReadEndsTheNextRead) {
+  EXPECT_EXIT(
+      {
+        watch_termination_signals();
+        char name[] = "/tmp/unitsplit-signal-XXXXXX";
+        const int fd = ::mkstemp(name);
+        if (fd < 0 || ::write(fd, "text", 4) != 4 || ::lseek(fd, 0, SEEK_SET) != 0) std::_Exit(3);
+        ::unlink(name);
+        RealFileSystem fs(AT_FDCWD);
+        char bytes[4];
+        const bool first_read = fs.read(fd, bytes, 2) == 2;
+        ::raise(SIGTERM);  // held back: the run is at work
+        const ssize_t n = fs.read(fd, bytes, 2);
+        std::_Exit(first_read && n == -EINTR && pending_signal() == SIGTERM ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 // Under nohup SIGHUP is ignored when the run starts: a hangup then must not
 // end it, while SIGTERM still does.
 TEST(Signals, OneIgnoredAtTheStartStaysIgnored) {
