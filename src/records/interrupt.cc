@@ -56,14 +56,13 @@ int wait_for_descriptor(int fd, short events) {
   for (;;) {
     // The signals are let in for the wait only, atomically with it.
     const int rc = ::ppoll(&want, 1, nullptr, g_watching ? &g_wait_mask : nullptr);
-    if (rc > 0) {
-      // Ready at once (a regular file always is), the wait let no signal
-      // in: one held back since is let in now, or it would wait for the end
-      // of the source.
+    if (rc >= 0) {
+      // Ready, or an error that the call itself will tell. Ready at once,
+      // as a regular file always is, the wait let no signal in: one held
+      // back since is let in now, or it would wait for the end of the source.
       take_held_signal();
       return g_signal != 0 && (events & POLLIN) != 0 ? -EINTR : 0;
     }
-    if (rc == 0) return 0;  // an error that the call itself will tell
     if (errno != EINTR) return 0;
     if (g_signal != 0) return -EINTR;
   }
