@@ -34,6 +34,31 @@ bool eventually(Done done) {
   return done();
 }
 
+// Starts `options` in the sandbox, sends `sig` `after` it has begun, and
+// waits for its end.
+RunResult signal_after(const Sandbox& box, RunOptions options, std::chrono::milliseconds after, int sig) {
+  std::promise<int> pid;
+  options.started = [&pid](int p) { pid.set_value(p); };
+  std::future<RunResult> result = std::async(std::launch::async, [&] { return box.run(options); });
+  const int child = pid.get_future().get();
+  std::this_thread::sleep_for(after);
+  ::kill(child, sig);
+  return result.get();
+}
+
+// Runs `args` in the sandbox with the file-size limit (ulimit -f) at
+// `bytes`, this process's limit restored after.
+RunResult run_with_file_size_limit(const Sandbox& box, const std::vector<std::string>& args, rlim_t bytes) {
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = bytes;
+  if (::setrlimit(RLIMIT_FSIZE, &small) != 0) throw std::runtime_error("setrlimit");
+  RunResult r = box.run(args);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  return r;
+}
+
 // A run whose source is a FIFO that the test feeds as it likes, so that the
 // run is certainly still going while the test looks at it or signals it.
 class PipeFedRun {
@@ -274,15 +299,9 @@ TEST(Signals, OneThatComesWhileARegularSourceIsSplitEndsTheRun) {
     lines.push_back("      END");
   }
   box.write("PROG.FOR", dos(lines));
-  std::promise<int> pid;
   RunOptions options;
   options.args = {"PROG.FOR"};
-  options.started = [&pid](int p) { pid.set_value(p); };
-  std::future<RunResult> result = std::async(std::launch::async, [&] { return box.run(options); });
-  const int child = pid.get_future().get();
-  std::this_thread::sleep_for(50ms);  // some units written, most not
-  ::kill(child, SIGTERM);
-  RunResult r = result.get();
+  RunResult r = signal_after(box, options, 50ms, SIGTERM);  // some units written, most not
   EXPECT_EQ(r.term_signal, SIGTERM);
   EXPECT_TRUE(r.err.starts_with("unitsplit: interrupted by SIGTERM\n")) << r.err;
   Files files = box.files();
@@ -297,15 +316,9 @@ TEST(Signals, OneThatComesWhileARegularSourceIsSplitEndsTheRun) {
 TEST(Signals, AtThePromptTheRunEndsAsWell) {
   Sandbox box;
   ::mkfifo(box.path("typed").c_str(), 0644);
-  std::promise<int> pid;
   RunOptions options;
   options.stdin_path = box.path("typed");
-  options.started = [&pid](int p) { pid.set_value(p); };
-  std::future<RunResult> result = std::async(std::launch::async, [&] { return box.run(options); });
-  int child = pid.get_future().get();
-  std::this_thread::sleep_for(200ms);  // at the prompt, waiting for a name
-  ::kill(child, SIGINT);
-  RunResult r = result.get();
+  RunResult r = signal_after(box, options, 200ms, SIGINT);  // at the prompt, waiting for a name
   EXPECT_EQ(r.term_signal, SIGINT);
   EXPECT_EQ(r.out, kPrompt + "\r\n");
   EXPECT_EQ(r.err, "unitsplit: interrupted by SIGINT\n");
@@ -320,13 +333,7 @@ TEST(FileSizeLimit, IsAWriteFailure) {
   for (int i = 0; i < 2000; ++i) big.push_back("      X = X + 1");
   big.push_back("      END");
   box.write("PROG.FOR", dos({"      SUBROUTINE A", "      END"}) + dos(big));
-  rlimit old{};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 10000;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  RunResult r = box.run({"PROG.FOR"});
-  ::setrlimit(RLIMIT_FSIZE, &old);
+  RunResult r = run_with_file_size_limit(box, {"PROG.FOR"}, 10000);
   EXPECT_EQ(r.term_signal, 0);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err,
@@ -348,15 +355,9 @@ TEST(FileSizeLimit, IsAWriteFailureInTheMiddleOfALargeUnit) {
     big.push_back("      END");
     const std::string source = dos({"      SUBROUTINE A", "      END"}) + dos(big);
     box.write("PROG.FOR", source);
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 1000000;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     std::vector<std::string> args = {"PROG.FOR"};
     if (*rules != '\0') args.insert(args.begin(), rules);
-    RunResult r = box.run(args);
-    ::setrlimit(RLIMIT_FSIZE, &old);
+    RunResult r = run_with_file_size_limit(box, args, 1000000);
     EXPECT_EQ(r.exit_status, 1) << rules;
     EXPECT_EQ(r.err,
               "unitsplit: cannot write B.FOR: File too large\n"
@@ -380,13 +381,7 @@ TEST(FileSizeLimit, LibCmdThatCannotBeWrittenWholeLeavesTheOldOne) {
   }
   box.write("PROG.FOR", dos(lines));
   box.write("LIB.CMD", kOldLib);
-  rlimit old{};
-  ::getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 100;  // a unit file is 31 bytes, LIB.CMD 152
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  RunResult r = box.run({"PROG.FOR"});
-  ::setrlimit(RLIMIT_FSIZE, &old);
+  RunResult r = run_with_file_size_limit(box, {"PROG.FOR"}, 100);  // a unit file is 31 bytes, LIB.CMD 152
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err,
             "unitsplit: cannot write LIB.CMD: File too large\n"
