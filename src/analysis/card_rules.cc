@@ -19,7 +19,8 @@ void name_unit_of(std::string_view text, LineVerdict& verdict) {
   const StatementImage statement = make_statement_image(make_card_image(line));
   const UnitName name = name_unit(statement);
   verdict.name = make_whole_name(trimmed_view(name));
-  verdict.role = build_role(statement);
+  verdict.kind = unit_kind(statement);
+  verdict.role = build_role_of_kind(verdict.kind);
 }
 
 }  // namespace

@@ -19,6 +19,29 @@ namespace unitsplit {
 // out of a library; every other unit is a library member.
 enum class BuildRole : std::uint8_t { LibraryMember, MainProgram, BlockData };
 
+// What a unit's first statement makes it; a procedure's header inside a unit
+// is read with the same kinds.
+enum class UnitKind : std::uint8_t {
+  MainProgram,  // no PROGRAM statement: named "MAIN"
+  Program,
+  Module,
+  Submodule,
+  BlockData,
+  Subroutine,
+  Function,
+  SeparateProcedure,  // MODULE PROCEDURE name: only ever nested
+};
+
+// A main program, with its PROGRAM statement or without, is a program.
+constexpr BuildRole build_role_of_kind(UnitKind kind) {
+  switch (kind) {
+    case UnitKind::MainProgram:
+    case UnitKind::Program: return BuildRole::MainProgram;
+    case UnitKind::BlockData: return BuildRole::BlockData;
+    default: return BuildRole::LibraryMember;
+  }
+}
+
 // What the statements of a unit say about modules, as the rules find them:
 // the module or submodule it defines and the modules it uses. Names are upper
 // case.
@@ -39,6 +62,7 @@ struct LineVerdict {
   // PROGRAM statement).
   bool starts_unit = false;
   WholeName name;
+  UnitKind kind = UnitKind::MainProgram;
   BuildRole role = BuildRole::LibraryMember;
   // This line is the last of the open unit. Both flags on one line mean a
   // unit that starts and ends there.

@@ -15,12 +15,15 @@
 #include "driver/hints.h"
 #include "driver/options.h"
 #include "driver/run_end.h"
+#include "driver/split_lines.h"
 #include "driver/splitter.h"
 #include "driver/start_run.h"
 #include "driver/unit_selection.h"
+#include "output/console_transcript.h"
 #include "output/makefile.h"
 #include "output/response_file.h"
 #include "output/unit_files.h"
+#include "output/unit_listener.h"
 #include "records/dry_run_file_system.h"
 #include "records/failure.h"
 #include "records/files.h"
@@ -131,7 +134,8 @@ struct RunParts {
         units(files),
         response(files),
         held(fs, files),
-        makefile(fs, files, console) {}
+        makefile(fs, files, console),
+        transcript(console) {}
 
   Console console;
   Files files;
@@ -139,6 +143,8 @@ struct RunParts {
   ResponseFile response;
   LineBuffer held;
   Makefile makefile;
+  ConsoleTranscript transcript;
+  UnitListeners listeners;
 };
 
 // The rules of the run and the reading rule they need: the card rules, or
@@ -166,30 +172,6 @@ struct ChosenRules {
   UnitForms forms;
 };
 
-// One turn a line: the room check, the read, the line to the splitter; a
-// turn first takes the lines of an open unit that follow in bulk, up to a
-// block at a time: by the card rules those that do not end it, by the
-// modern rules those whose verdicts say nothing and the one that stops
-// them. A signal that asks the run to end is looked at every turn, and once
-// more when a slow source ends.
-RunEnd split_lines(Files& files, Splitter& splitter, LineRule rule) {
-  for (;;) {
-    if (pending_signal() != 0) return RunEnd::Interrupted;
-    if (rule == LineRule::Cards) {
-      splitter.copy_card_lines(files.source());
-    } else if (auto end = splitter.take_unit_lines(files.source())) {
-      return *end;
-    }
-    if (auto end = splitter.check_room()) return *end;
-    std::string_view line;
-    if (!files.read_source_line(line)) {
-      take_held_signal();
-      return pending_signal() != 0 ? RunEnd::Interrupted : splitter.finish();
-    }
-    if (auto end = splitter.take_line(line)) return *end;
-  }
-}
-
 RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, SplitFindings& findings) {
   if (options.directory != nullptr) run.files.open_output_directory(options.directory);
   if (!options.only.empty()) run.response.leave_alone();
@@ -199,13 +181,15 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
       start_run(options.file, modern ? LineRule::Whole : LineRule::Cards, run.console, run.files, run.response);
   if (!name) return RunEnd::BlankName;
   ChosenRules rules(options, name->view());
-  Splitter splitter(run.console, run.units, run.response, run.held, rules.get());
-  splitter.select(&selection);
+  run.listeners.attach(run.transcript);
+  run.listeners.attach(run.response);
   if (options.makefile != nullptr) {
     run.makefile.open(options.makefile, name->view(), make_library_name(name->view()), rules.forms);
-    rules.get().tell_modules(&run.makefile);
-    splitter.build_with(&run.makefile);
+    run.listeners.attach(run.makefile);
   }
+  SelectedUnits selected(selection, run.listeners);
+  if (selected.wants_module_facts()) rules.get().tell_modules(&selected);
+  Splitter splitter(run.units, run.held, rules.get(), selected);
   const RunEnd end = split_lines(run.files, splitter, rules.line_rule);
   findings = splitter.findings();
   if (const auto* modern = std::get_if<ModernRules>(&rules.rules)) {
