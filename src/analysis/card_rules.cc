@@ -43,4 +43,10 @@ LineVerdict CardRules::take_line(std::string_view text) {
   return verdict;
 }
 
+std::int64_t CardRules::copy_unit_records(SourceFile& source, OutputFile& out) {
+  if (!unit_open_) return 0;
+  return static_cast<std::int64_t>(source.copy_lines(
+      out, [](std::string_view text) { return ends_unit(text); }, kEndLineLook));
+}
+
 }  // namespace unitsplit

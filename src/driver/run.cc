@@ -147,9 +147,9 @@ struct RunParts {
   UnitListeners listeners;
 };
 
-// The rules of the run and the reading rule they need: the card rules, or
-// with --modern the modern rules in the form asked for or that the source's
-// name tells.
+// The rules of the run, chosen once: the card rules, or with --modern the
+// modern rules in the form asked for or that the source's name tells. The
+// rest of the run knows them by their RuleSet.
 struct ChosenRules {
   ChosenRules(const Options& options, std::string_view source_name) {
     if (!options.modern) {
@@ -160,42 +160,41 @@ struct ChosenRules {
                             : options.fixed_form ? SourceForm::Fixed
                                                  : form_for_name(source_name);
     rules.emplace<ModernRules>(form);
-    line_rule = LineRule::Whole;
-    forms = UnitForms{true, form};
   }
   SplitRules& get() {
     return std::visit([](auto& r) -> SplitRules& { return r; }, rules);
   }
 
   std::variant<CardRules, ModernRules> rules;
-  LineRule line_rule = LineRule::Cards;
-  UnitForms forms;
 };
 
-RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, SplitFindings& findings) {
+// The makefile's compiles read the unit files as the rules wrote them.
+UnitForms unit_forms(const RuleSet& rule_set) { return UnitForms{rule_set.preprocessed, rule_set.form}; }
+
+RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, SplitFindings& findings,
+             RuleSet& rule_set) {
   if (options.directory != nullptr) run.files.open_output_directory(options.directory);
   if (!options.only.empty()) run.response.leave_alone();
   if (options.replace) run.units.replace_old_files();
-  const bool modern = options.modern;
-  const std::optional<SourceName> name =
-      start_run(options.file, modern ? LineRule::Whole : LineRule::Cards, run.console, run.files, run.response);
+  const std::optional<SourceName> name = find_source_name(options.file, run.console, run.files);
   if (!name) return RunEnd::BlankName;
   ChosenRules rules(options, name->view());
+  rule_set = rules.get().rule_set();
+  open_source_and_list(name->view(), rule_set.line_rule, run.files, run.response);
   run.listeners.attach(run.transcript);
   run.listeners.attach(run.response);
   if (options.makefile != nullptr) {
-    run.makefile.open(options.makefile, name->view(), make_library_name(name->view()), rules.forms);
+    run.makefile.open(options.makefile, name->view(), make_library_name(name->view()), unit_forms(rule_set));
     run.listeners.attach(run.makefile);
   }
   SelectedUnits selected(selection, run.listeners);
   if (selected.wants_module_facts()) rules.get().tell_modules(&selected);
   Splitter splitter(run.units, run.held, rules.get(), selected);
-  const RunEnd end = split_lines(run.files, splitter, rules.line_rule);
+  const RunEnd end = split_lines(run.files, splitter);
   findings = splitter.findings();
-  if (const auto* modern = std::get_if<ModernRules>(&rules.rules)) {
-    findings.conditionals_wrapping = modern->conditionals().wrapping_count();
-    findings.first_wrapping_line = modern->conditionals().first_wrapping_line();
-  }
+  const RuleFindings seen = rules.get().findings();
+  findings.conditionals_wrapping = seen.conditionals_wrapping;
+  findings.first_wrapping_line = seen.first_wrapping_line;
   return end;
 }
 
@@ -216,7 +215,7 @@ bool report_unmatched(Console& console, const UnitSelection& selection) {
 // How the run ended, told on the console and the error output, with every
 // file closed; and the exit status that says it.
 ExitStatus end_run(RunParts& run, RunEnd end, const Options& options, const UnitSelection& selection,
-                   const SplitFindings& findings) {
+                   const SplitFindings& findings, const RuleSet& rule_set) {
   if (end == RunEnd::Interrupted) {
     run.makefile.finish_quietly();
     report_interrupt(run.console, run.files, pending_signal());
@@ -225,7 +224,8 @@ ExitStatus end_run(RunParts& run, RunEnd end, const Options& options, const Unit
   run.makefile.finish();
   stop_run(run.console, run.files, stop_text(end));
   if (end == RunEnd::BlankName) return exit_status(end);
-  const HintContext hints{run.files.source().name().view(), options.modern, options.replace, end};
+  const HintContext hints{run.files.source().name().view(), rule_set.card_decks_only, rule_set.reserves_device_names,
+                          options.replace, end};
   if (end != RunEnd::EndOfInput) {
     give_hints(run.console, hints, findings);
     return exit_status(end);
@@ -240,11 +240,12 @@ ExitStatus run_split(FileSystem& fs, ConsoleDescriptors descriptors, const Optio
   auto run = std::make_unique<RunParts>(fs, descriptors);
   UnitSelection selection(options.only);
   SplitFindings findings;
+  RuleSet rule_set;
   return guarded(run->console, run->files, [&] {
     // The makefile lists the units begun so far on every way out.
     try {
-      const RunEnd end = split(*run, options, selection, findings);
-      return end_run(*run, end, options, selection, findings);
+      const RunEnd end = split(*run, options, selection, findings, rule_set);
+      return end_run(*run, end, options, selection, findings, rule_set);
     } catch (const IoFailure&) {
       run->makefile.finish_quietly();
       throw;

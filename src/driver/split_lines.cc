@@ -12,14 +12,10 @@ namespace unitsplit {
 // modern rules those whose verdicts say nothing and the one that stops
 // them. A signal that asks the run to end is looked at every turn, and once
 // more when a slow source ends.
-RunEnd split_lines(Files& files, Splitter& splitter, LineRule rule) {
+RunEnd split_lines(Files& files, Splitter& splitter) {
   for (;;) {
     if (pending_signal() != 0) return RunEnd::Interrupted;
-    if (rule == LineRule::Cards) {
-      splitter.copy_card_lines(files.source());
-    } else if (auto end = splitter.take_unit_lines(files.source())) {
-      return *end;
-    }
+    if (auto end = splitter.take_lines_in_bulk(files.source())) return *end;
     if (auto end = splitter.check_room()) return *end;
     std::string_view line;
     if (!files.read_source_line(line)) {

@@ -10,8 +10,8 @@
 
 namespace unitsplit {
 
-// `files` has the source open, read by `rule`, the reading rule of the
-// splitter's rules. A failure ends the run as any failure does.
-RunEnd split_lines(Files& files, Splitter& splitter, LineRule rule);
+// `files` has the source open, read by the reading rule of the splitter's
+// rules. A failure ends the run as any failure does.
+RunEnd split_lines(Files& files, Splitter& splitter);
 
 }  // namespace unitsplit

@@ -72,18 +72,19 @@ void Splitter::hold(std::string_view line, bool joins_ended_unit) {
   if (joins_ended_unit) ended_unit_lines_ = held_.mark();
 }
 
-void Splitter::copy_card_lines(SourceFile& source) {
-  if (state_ != SplitState::UnitOpen || !unit_written_ || exact_) return;
-  const auto copied = static_cast<std::int64_t>(source.copy_lines(
-      units_.file(), [](std::string_view text) { return ends_unit(text); }, kEndLineLook));
+std::optional<RunEnd> Splitter::take_lines_in_bulk(SourceFile& source) {
+  if (state_ == SplitState::Collecting) return std::nullopt;
+  if (exact_) return take_unit_lines(source);
+  if (!unit_written_) return std::nullopt;
+  const std::int64_t copied = rules_.copy_unit_records(source, units_.file());
   counters_.lines_read += copied;
   counters_.unit_lines += copied;
+  return std::nullopt;
 }
 
 // In exact mode the unit's bytes are the source's: the lines that change
 // nothing are written as the span of the block they fill, not line by line.
 std::optional<RunEnd> Splitter::take_unit_lines(SourceFile& source) {
-  if (!exact_ || state_ == SplitState::Collecting) return std::nullopt;
   const std::string_view bytes = source.untaken();
   UnitLines taken;
   rules_.take_unit_lines(bytes, taken);

@@ -45,17 +45,15 @@ class Splitter {
   // Stops the run when the unit it starts finds no free file name, and
   // before a line that nests deeper than the rules follow.
   std::optional<RunEnd> take_line(std::string_view line);
-  // With the card rules, whose END test needs the line alone: while a unit
-  // is open, the lines that follow and do not end it go straight from the
-  // source to its file, as take_line would write them. The line that ends
-  // it, and any the reader must look at closely, are left for take_line.
-  void copy_card_lines(SourceFile& source);
-  // With rules that write lines exactly: while a unit is open, or one passed
-  // over is read, the whole lines in the source's block that the rules
-  // take at once (SplitRules::take_unit_lines) go to its file as one piece,
-  // and the line that stopped them as take_line would take it. Stops the run
-  // as take_line does.
-  std::optional<RunEnd> take_unit_lines(SourceFile& source);
+  // While a unit is open, or one passed over is read, the lines that follow
+  // and that the rules take in bulk, up to a block at a time, as take_line
+  // would take them: with rules that write records, the records they copy
+  // to the unit's file (SplitRules::copy_unit_records), the line that ends
+  // the unit and any they must look at closely left for take_line; with
+  // rules that write lines exactly, the whole lines the rules take at once
+  // (SplitRules::take_unit_lines), as one piece, and the line that stopped
+  // them as take_line would take it. Stops the run as take_line does.
+  std::optional<RunEnd> take_lines_in_bulk(SourceFile& source);
   // The end of the input: a unit without its end is complete as it stands,
   // its file is closed. Lines held after the last unit are its own when the
   // rules write lines exactly, and are dropped otherwise. Then the listener
@@ -78,6 +76,7 @@ class Splitter {
   void align_blocks(SourceFile& source, std::size_t untaken);
   // What take_line does with a line once the rules gave their verdict.
   std::optional<RunEnd> follow(std::string_view line, const LineVerdict& verdict);
+  std::optional<RunEnd> take_unit_lines(SourceFile& source);
   RunEnd stop_too_deep();
   void tell_end(SplitEnd end);
   void hold(std::string_view line, bool joins_ended_unit);

@@ -265,7 +265,7 @@ SplitOutcome split_source(const std::string& source, std::size_t read_size, Rule
     response.open();
     response.begin(LibraryName("SRC.LIB"));
     if (!line_by_line) {
-      outcome.end = split_lines(run.files, splitter, line_rule(chosen));
+      outcome.end = split_lines(run.files, splitter);
     } else {
       for (;;) {
         if ((outcome.end = splitter.check_room())) break;

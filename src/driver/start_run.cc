@@ -83,16 +83,15 @@ LibraryName make_library_name(std::string_view file_name) {
   return library;
 }
 
-std::optional<SourceName> start_run(const char* argument, LineRule rule, Console& console, Files& files,
-                                    ResponseFile& response) {
-  std::optional<SourceName> name = find_source(
-      argument != nullptr ? take_argument(argument) : take_typed_name(console, std::nullopt), console, files);
-  if (!name) return std::nullopt;
+std::optional<SourceName> find_source_name(const char* argument, Console& console, Files& files) {
+  return find_source(argument != nullptr ? take_argument(argument) : take_typed_name(console, std::nullopt), console,
+                     files);
+}
 
-  files.open_source(name->view(), rule);
+void open_source_and_list(std::string_view name, LineRule rule, Files& files, ResponseFile& response) {
+  files.open_source(name, rule);
   response.open();
-  response.begin(make_library_name(name->view()));
-  return name;
+  response.begin(make_library_name(name));
 }
 
 }  // namespace unitsplit
