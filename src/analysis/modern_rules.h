@@ -27,6 +27,7 @@ class ModernRules final : public SplitRules {
     rule_set_.card_decks_only = false;
     rule_set_.form = form;
     rule_set_.preprocessed = true;
+    rule_set_.tells_modules = true;
   }
   const RuleSet& rule_set() const override { return rule_set_; }
 

@@ -112,6 +112,8 @@ struct RuleSet {
   // the preprocessor when their names do not say.
   SourceForm form = SourceForm::Fixed;
   bool preprocessed = false;
+  // The rules tell the modules units define and use (tell_modules).
+  bool tells_modules = false;
 };
 
 // What the rules saw that the hints at the end of a run may be about.

@@ -24,6 +24,7 @@
 #include "output/response_file.h"
 #include "output/unit_files.h"
 #include "output/unit_listener.h"
+#include "output/unit_listing.h"
 #include "records/dry_run_file_system.h"
 #include "records/failure.h"
 #include "records/files.h"
@@ -81,6 +82,11 @@ constexpr std::string_view kUsage =
     "                       also write a makefile (units.mk) that builds every\n"
     "                       unit's object, in module order, the library\n"
     "                       libBASE.a and one program per main program\n"
+    "      --list, --list=json\n"
+    "                       list the units a run would write (number, kind,\n"
+    "                       name, file, first and last line, lines) as\n"
+    "                       columns or JSON instead of the console lines;\n"
+    "                       create and change no file, as --dry-run\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
@@ -88,6 +94,7 @@ constexpr std::string_view kUsage =
     "  unitsplit PROG.FOR                   split PROG.FOR here\n"
     "  unitsplit --only=SOLVE PROG.FOR      write SOLVE.FOR only\n"
     "  unitsplit -n PROG.FOR                see the names it would choose\n"
+    "  unitsplit --list=json PROG.FOR       the units, for a program to read\n"
     "  unitsplit --replace PROG.FOR         split again after an edit\n"
     "  unitsplit --directory=units PROG.FOR split into units/\n"
     "  unitsplit --modern solver.f90        split a modern free-form source\n"
@@ -128,8 +135,9 @@ ExitStatus answer_option(std::string_view text, FileSystem& fs, const ConsoleDes
 
 // Everything a run works with, set up once: no storage is taken per line.
 struct RunParts {
-  RunParts(FileSystem& fs, ConsoleDescriptors descriptors)
-      : console(fs, descriptors),
+  RunParts(FileSystem& file_system, ConsoleDescriptors descriptors)
+      : fs(file_system),
+        console(fs, descriptors),
         files(fs),
         units(files),
         response(files),
@@ -137,6 +145,7 @@ struct RunParts {
         makefile(fs, files, console),
         transcript(console) {}
 
+  FileSystem& fs;
   Console console;
   Files files;
   UnitFiles units;
@@ -144,6 +153,7 @@ struct RunParts {
   LineBuffer held;
   Makefile makefile;
   ConsoleTranscript transcript;
+  std::optional<UnitListing> listing;  // --list, in the console's place
   UnitListeners listeners;
 };
 
@@ -176,12 +186,18 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
   if (options.directory != nullptr) run.files.open_output_directory(options.directory);
   if (!options.only.empty()) run.response.leave_alone();
   if (options.replace) run.units.replace_old_files();
-  const std::optional<SourceName> name = find_source_name(options.file, run.console, run.files);
+  const bool listed = options.list != ListForm::None;
+  const std::optional<SourceName> name = find_source_name(options.file, !listed, run.console, run.files);
   if (!name) return RunEnd::BlankName;
   ChosenRules rules(options, name->view());
   rule_set = rules.get().rule_set();
   open_source_and_list(name->view(), rule_set.line_rule, run.files, run.response);
-  run.listeners.attach(run.transcript);
+  if (listed) {
+    const bool module_facts = options.list == ListForm::Json && rule_set.tells_modules;
+    run.listeners.attach(run.listing.emplace(run.fs, run.files, run.console, options.list, module_facts));
+  } else {
+    run.listeners.attach(run.transcript);
+  }
   run.listeners.attach(run.response);
   if (options.makefile != nullptr) {
     run.makefile.open(options.makefile, name->view(), make_library_name(name->view()), unit_forms(rule_set));
@@ -222,7 +238,13 @@ ExitStatus end_run(RunParts& run, RunEnd end, const Options& options, const Unit
     return exit_status(end);
   }
   run.makefile.finish();
-  stop_run(run.console, run.files, stop_text(end));
+  if (options.list != ListForm::None) {
+    // The listing says how the split ended; no stop text follows it.
+    run.files.close_all();
+    run.console.flush();
+  } else {
+    stop_run(run.console, run.files, stop_text(end));
+  }
   if (end == RunEnd::BlankName) return exit_status(end);
   const HintContext hints{run.files.source().name().view(), rule_set.card_decks_only, rule_set.reserves_device_names,
                           options.replace, end};
@@ -260,7 +282,8 @@ ExitStatus run_with(FileSystem& fs, ConsoleDescriptors console, const CommandLin
     case Request::UsageError: write_all(fs, console.error, line.error); return ExitStatus::Usage;
     case Request::Run: break;
   }
-  if (!line.options.dry_run) return run_split(fs, console, line.options);
+  // A listing is a dry run's.
+  if (!line.options.dry_run && line.options.list == ListForm::None) return run_split(fs, console, line.options);
   DryRunFileSystem dry(fs);
   return run_split(dry, console, line.options);
 }

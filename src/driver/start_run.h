@@ -33,8 +33,9 @@ struct SourceName {
 
 // The source name, or nothing when a blank name was typed and the run must
 // stop. `argument` is FILE from the command line, or null when there was
-// none.
-std::optional<SourceName> find_source_name(const char* argument, Console& console, Files& files);
+// none. Unless `may_ask`, a FILE that is not there fails the run instead of
+// the prompt asking for another.
+std::optional<SourceName> find_source_name(const char* argument, bool may_ask, Console& console, Files& files);
 
 // Opens the source `name` to be read by `rule`, and LIB.CMD, whose header
 // names the library after the source.
