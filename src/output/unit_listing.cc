@@ -150,13 +150,13 @@ void UnitListing::unit_closed(const UnitClose& unit) {
   std::string entry = open_entry_.substr(0, object_at);
   add_field(entry, std::to_string(unit.last_line));
   add_field(entry, std::to_string(unit.lines));
-  entry.append(open_entry_, object_at, std::string::npos);
+  entry.append(std::string_view(open_entry_).substr(object_at));
   for (char tag : {'D', 'U'}) {
     bool first = true;
     for (const Fact& fact : open_facts_) {
       if (fact[0] != tag) continue;
       if (!first) entry.push_back(kInList);
-      entry.append(fact, 1, std::string::npos);
+      entry.append(std::string_view(fact).substr(1));
       first = false;
     }
     entry.push_back(kField);

@@ -126,13 +126,10 @@ class JsonReader {
       } else if (e == 'u' && at_ + 4 < text_.size()) {
         const unsigned code = std::stoul(std::string(text_.substr(at_ + 1, 4)), nullptr, 16);
         at_ += 4;
-        if (code < 0x100 && code >= 0x80) {
-          out.push_back(static_cast<char>(code));  // a byte that was no UTF-8
-        } else if (code < 0x80) {
-          out.push_back(static_cast<char>(code));
-        } else {
-          return false;  // the listing escapes nothing else
-        }
+        // Below 0x80 a character; from 0x80 a byte that was no UTF-8. The
+        // listing escapes nothing else.
+        if (code >= 0x100) return false;
+        out.push_back(static_cast<char>(code));
       } else {
         return false;
       }
