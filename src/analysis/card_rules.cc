@@ -19,7 +19,8 @@ void name_unit_of(std::string_view text, LineVerdict& verdict) {
   const StatementImage statement = make_statement_image(make_card_image(line));
   const UnitName name = name_unit(statement);
   verdict.name = make_whole_name(trimmed_view(name));
-  verdict.role = build_role(statement);
+  verdict.kind = unit_kind(statement);
+  verdict.role = build_role_of_kind(verdict.kind);
 }
 
 }  // namespace
@@ -40,6 +41,12 @@ LineVerdict CardRules::take_line(std::string_view text) {
     unit_open_ = true;
   }
   return verdict;
+}
+
+std::int64_t CardRules::copy_unit_records(SourceFile& source, OutputFile& out) {
+  if (!unit_open_) return 0;
+  return static_cast<std::int64_t>(source.copy_lines(
+      out, [](std::string_view text) { return ends_unit(text); }, kEndLineLook));
 }
 
 }  // namespace unitsplit

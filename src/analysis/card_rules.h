@@ -16,16 +16,21 @@ class CardRules final : public SplitRules {
   // `text` is a line as the card reading rule gives it: at most 128
   // characters, the columns past its end blank.
   LineVerdict take_line(std::string_view text) override;
-  bool exact_lines() const override { return false; }
+  const RuleSet& rule_set() const override { return kRuleSet; }
+  // Inside a unit only the END test reads a line, and it needs the line
+  // alone: the records that do not end the unit are copied many at a time
+  // (SourceFile::copy_lines).
+  std::int64_t copy_unit_records(SourceFile& source, OutputFile& out) override;
   UnitFileName file_name(std::string_view unit_name, int number) const override {
     return card_unit_file_name(unit_name, number);
   }
   UnitFileName object_name(std::string_view unit_name, const UnitFileName&) const override {
     return object_file_name(unit_name);
   }
-  bool reserves_device_names() const override { return true; }
 
  private:
+  static constexpr RuleSet kRuleSet{};
+
   bool unit_open_ = false;
 };
 

@@ -18,7 +18,18 @@ namespace unitsplit {
 
 class ModernRules final : public SplitRules {
  public:
-  explicit ModernRules(SourceForm form) : scanner_(form), form_(form) {}
+  explicit ModernRules(SourceForm form) : scanner_(form), form_(form) {
+    rule_set_.line_rule = LineRule::Whole;
+    rule_set_.exact_lines = true;
+    // Names such as CON and LINE are files like any other on the systems
+    // the modern rules are for.
+    rule_set_.reserves_device_names = false;
+    rule_set_.card_decks_only = false;
+    rule_set_.form = form;
+    rule_set_.preprocessed = true;
+    rule_set_.tells_modules = true;
+  }
+  const RuleSet& rule_set() const override { return rule_set_; }
 
   // What take_line does with a line the scanner takes quietly
   // (ModernScanner::take_quiet_line).
@@ -42,17 +53,16 @@ class ModernRules final : public SplitRules {
   // (line_glance.h), the others given to take_quiet_line and, when it does
   // not take them, to take_line.
   void take_unit_lines(std::string_view bytes, UnitLines& taken) override;
-  bool exact_lines() const override { return true; }
   UnitFileName file_name(std::string_view unit_name, int number) const override {
     return modern_unit_file_name(unit_name, number, form_);
   }
   UnitFileName object_name(std::string_view, const UnitFileName& file) const override {
     return modern_object_file_name(file);
   }
-  // Names such as CON and LINE are files like any other on the systems the
-  // modern rules are for.
-  bool reserves_device_names() const override { return false; }
   void tell_modules(ModuleFacts* facts) override { scanner_.tell_modules(facts); }
+  RuleFindings findings() const override {
+    return {conditionals_.wrapping_count(), conditionals_.first_wrapping_line()};
+  }
 
   // What the preprocessor's conditionals did around the units so far.
   const ConditionalNesting& conditionals() const { return conditionals_; }
@@ -67,6 +77,7 @@ class ModernRules final : public SplitRules {
   ModernScanner scanner_;
   ConditionalNesting conditionals_;
   SourceForm form_;
+  RuleSet rule_set_;
 };
 
 }  // namespace unitsplit

@@ -67,7 +67,8 @@ const LineVerdict& ModernScanner::take_line(std::string_view line) {
   if (pending_start_) {
     verdict_.starts_unit = true;
     verdict_.name = pending_name_;
-    verdict_.role = pending_role_;
+    verdict_.kind = pending_kind_;
+    verdict_.role = build_role_of_kind(pending_kind_);
     pending_start_ = false;
   }
   // Preprocessor lines are never statements and break no continuation.
@@ -343,15 +344,16 @@ void ModernScanner::decide() {
   if (step.unit_started) {
     const bool named = s.role == StatementRole::Header;
     const WholeName name = named ? s.name : make_whole_name("MAIN");
-    const BuildRole role = build_role_of(s);
+    const UnitKind kind = named ? s.unit_kind : UnitKind::MainProgram;
     if (verdict_.ends_unit) {
       pending_start_ = true;
       pending_name_ = name;
-      pending_role_ = role;
+      pending_kind_ = kind;
     } else {
       verdict_.starts_unit = true;
       verdict_.name = name;
-      verdict_.role = role;
+      verdict_.kind = kind;
+      verdict_.role = build_role_of_kind(kind);
     }
   }
   if (step.unit_ended) {

@@ -83,7 +83,7 @@ class ModernScanner {
   // with the first unit, so this one is reported on the next line.
   bool pending_start_ = false;
   WholeName pending_name_;
-  BuildRole pending_role_ = BuildRole::LibraryMember;
+  UnitKind pending_kind_ = UnitKind::MainProgram;
   ModuleStatements modules_{form_};
 };
 

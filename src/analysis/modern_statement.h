@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "analysis/source_form.h"
+#include "analysis/split_rules.h"
 #include "analysis/whole_name.h"
 
 namespace unitsplit {
@@ -45,17 +46,6 @@ class StatementText {
   int paren_depth_ = 0;
   bool top_level_equals_ = false;
   bool top_level_list_ = false;
-};
-
-enum class UnitKind {
-  MainProgram,  // no PROGRAM statement: named "MAIN"
-  Program,
-  Module,
-  Submodule,
-  BlockData,
-  Subroutine,
-  Function,
-  SeparateProcedure,  // MODULE PROCEDURE name: only ever nested
 };
 
 enum class StatementRole {

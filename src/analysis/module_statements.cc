@@ -85,12 +85,7 @@ std::optional<SubmoduleHeader> submodule_header(std::string_view statement) {
 
 BuildRole build_role_of(const Statement& statement) {
   if (statement.role != StatementRole::Header) return BuildRole::MainProgram;
-  switch (statement.unit_kind) {
-    case UnitKind::MainProgram:
-    case UnitKind::Program: return BuildRole::MainProgram;
-    case UnitKind::BlockData: return BuildRole::BlockData;
-    default: return BuildRole::LibraryMember;
-  }
+  return build_role_of_kind(statement.unit_kind);
 }
 
 // Module and submodule headers are recognised at the top level only, where

@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "analysis/source_form.h"
 #include "analysis/unit_file_name.h"
 #include "analysis/whole_name.h"
+#include "records/output_file.h"
+#include "records/source_file.h"
 
 namespace unitsplit {
 
@@ -18,6 +21,29 @@ namespace unitsplit {
 // own; a block data is linked into every program, since no call ever pulls it
 // out of a library; every other unit is a library member.
 enum class BuildRole : std::uint8_t { LibraryMember, MainProgram, BlockData };
+
+// What a unit's first statement makes it; a procedure's header inside a unit
+// is read with the same kinds.
+enum class UnitKind : std::uint8_t {
+  MainProgram,  // no PROGRAM statement: named "MAIN"
+  Program,
+  Module,
+  Submodule,
+  BlockData,
+  Subroutine,
+  Function,
+  SeparateProcedure,  // MODULE PROCEDURE name: only ever nested
+};
+
+// A main program, with its PROGRAM statement or without, is a program.
+constexpr BuildRole build_role_of_kind(UnitKind kind) {
+  switch (kind) {
+    case UnitKind::MainProgram:
+    case UnitKind::Program: return BuildRole::MainProgram;
+    case UnitKind::BlockData: return BuildRole::BlockData;
+    default: return BuildRole::LibraryMember;
+  }
+}
 
 // What the statements of a unit say about modules, as the rules find them:
 // the module or submodule it defines and the modules it uses. Names are upper
@@ -39,6 +65,7 @@ struct LineVerdict {
   // PROGRAM statement).
   bool starts_unit = false;
   WholeName name;
+  UnitKind kind = UnitKind::MainProgram;
   BuildRole role = BuildRole::LibraryMember;
   // This line is the last of the open unit. Both flags on one line mean a
   // unit that starts and ends there.
@@ -67,9 +94,41 @@ struct UnitLines {
   LineVerdict verdict;
 };
 
+// What a rule set is to the rest of the run, fixed when it is chosen: how
+// the source is read, how the unit files are written and named, and how a
+// compiler is to read them.
+struct RuleSet {
+  LineRule line_rule = LineRule::Cards;
+  // The unit files hold the lines as they were read, line ends and blanks
+  // included, so that together they are the source; otherwise each line is
+  // written as a record: its text without trailing blanks, and CR LF.
+  bool exact_lines = false;
+  // The device names (CON, PRN, LINE, ...) count as taken file names.
+  bool reserves_device_names = true;
+  // Every source is read as a card deck, one in free form too, which then
+  // splits into nonsense.
+  bool card_decks_only = true;
+  // The form of the unit files, and whether a compiler reads them through
+  // the preprocessor when their names do not say.
+  SourceForm form = SourceForm::Fixed;
+  bool preprocessed = false;
+  // The rules tell the modules units define and use (tell_modules).
+  bool tells_modules = false;
+};
+
+// What the rules saw that the hints at the end of a run may be about.
+struct RuleFindings {
+  // Preprocessor conditionals around several units, and the line of the
+  // first.
+  std::int64_t conditionals_wrapping = 0;
+  std::int64_t first_wrapping_line = 0;
+};
+
 class SplitRules {
  public:
   virtual ~SplitRules() = default;
+
+  virtual const RuleSet& rule_set() const = 0;
 
   // The next line of the source, as the source reads it for these rules
   // (card_rules.h, modern_rules.h); every line is taken, in order, whatever
@@ -87,22 +146,30 @@ class SplitRules {
     taken = UnitLines();
   }
 
-  // The unit files hold the lines as they were read, line ends and blanks
-  // included, so that together they are the source; otherwise each line is
-  // written as a record: its text without trailing blanks, and CR LF.
-  virtual bool exact_lines() const = 0;
+  // While a unit is open, with rules that write records: the lines that
+  // follow in `source` go to `out` as the unit's records, as take_line
+  // would take them and the splitter write them, up to a line the rules
+  // must look at closely, which is left for take_line. Answers how many
+  // went; rules that copy none answer 0.
+  virtual std::int64_t copy_unit_records(SourceFile& source, OutputFile& out) {
+    (void)source;
+    (void)out;
+    return 0;
+  }
+
+  bool exact_lines() const { return rule_set().exact_lines; }
 
   // The unit's file: the plain name for number 0, then 1 to 999.
   virtual UnitFileName file_name(std::string_view unit_name, int number) const = 0;
   // The object file LIB.CMD lists for the unit written to `file`.
   virtual UnitFileName object_name(std::string_view unit_name, const UnitFileName& file) const = 0;
-  // The device names (CON, PRN, LINE, ...) count as taken file names.
-  virtual bool reserves_device_names() const = 0;
+  bool reserves_device_names() const { return rule_set().reserves_device_names; }
 
   // From now on the module statements of each line taken are told to
   // `facts` (null: to nobody) while the line is taken. Rules that know no
   // modules tell nothing.
   virtual void tell_modules(ModuleFacts* facts) { (void)facts; }
+  virtual RuleFindings findings() const { return {}; }
 };
 
 }  // namespace unitsplit

@@ -129,14 +129,16 @@ UnitName name_unit(const StatementImage& statement) {
   return named(kMain);
 }
 
-BuildRole build_role(const StatementImage& statement) {
-  if (statement.statement_end < kShortestNamed || is_assignment(statement)) return BuildRole::MainProgram;
+UnitKind unit_kind(const StatementImage& statement) {
+  if (statement.statement_end < kShortestNamed || is_assignment(statement)) return UnitKind::MainProgram;
   for (const HeaderPattern& row : kHeaderTable) {
     if (!matches(statement, row)) continue;
-    if (row.prefix == "PROGRAM" || name_column(statement, row) == 0) return BuildRole::MainProgram;
-    return row.prefix == "BLOCKDATA" ? BuildRole::BlockData : BuildRole::LibraryMember;
+    if (name_column(statement, row) == 0) return UnitKind::MainProgram;
+    if (row.prefix == "PROGRAM") return UnitKind::Program;
+    if (row.prefix == "SUBROUTINE") return UnitKind::Subroutine;
+    return row.prefix == "BLOCKDATA" ? UnitKind::BlockData : UnitKind::Function;
   }
-  return BuildRole::MainProgram;
+  return UnitKind::MainProgram;
 }
 
 }  // namespace unitsplit

@@ -13,8 +13,8 @@ using UnitName = Field<kMaxNameLength>;
 
 UnitName name_unit(const StatementImage& statement);
 
-// What the unit is to a build, by the same reading of its first statement:
-// a PROGRAM header or no header at all opens a main program.
-BuildRole build_role(const StatementImage& statement);
+// What the unit is, by the same reading of its first statement: a PROGRAM
+// header or no header at all opens a main program.
+UnitKind unit_kind(const StatementImage& statement);
 
 }  // namespace unitsplit

@@ -18,14 +18,14 @@ void give_hints(Console& console, const HintContext& run, const SplitFindings& f
   }
   // The card rules take every source for a card deck: a free-form one
   // becomes one main program or a few odd units.
-  if (!run.modern && form_for_name(run.source_name) == SourceForm::Free) {
+  if (run.card_decks_only && form_for_name(run.source_name) == SourceForm::Free) {
     console.write_error(msg_hint_free_form(run.source_name).view());
   }
   if (findings.conditionals_wrapping > 0) {
     console.write_error(
         msg_hint_conditional_wraps(findings.conditionals_wrapping, findings.first_wrapping_line).view());
   }
-  if (run.end == RunEnd::TooManyConflicts && !run.modern && is_device_name(findings.conflicting.view())) {
+  if (run.end == RunEnd::TooManyConflicts && run.reserves_device_names && is_device_name(findings.conflicting.view())) {
     console.write_error(msg_hint_device_name(findings.conflicting.view()).view());
   }
 }

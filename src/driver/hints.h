@@ -29,7 +29,9 @@ struct SplitFindings {
 
 struct HintContext {
   std::string_view source_name;
-  bool modern = false;
+  // Of the rule set (RuleSet).
+  bool card_decks_only = true;
+  bool reserves_device_names = true;
   bool replace = false;
   RunEnd end = RunEnd::EndOfInput;
 };

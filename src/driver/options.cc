@@ -11,7 +11,7 @@ namespace unitsplit {
 
 namespace {
 
-enum class Option { Help, Version, Only, DryRun, Replace, Directory, Modern, FreeForm, FixedForm, Makefile };
+enum class Option { Help, Version, Only, DryRun, Replace, Directory, Modern, FreeForm, FixedForm, Makefile, List };
 
 struct OptionName {
   std::string_view name;
@@ -21,7 +21,7 @@ struct OptionName {
   bool value_optional = false;  // --name or --name=VALUE, never --name VALUE
 };
 
-constexpr std::array<OptionName, 10> kOptions = {{
+constexpr std::array<OptionName, 11> kOptions = {{
     {"help", Option::Help, false, 'h'},
     {"version", Option::Version, false, 'V'},
     {"only", Option::Only, true, 0},
@@ -32,6 +32,7 @@ constexpr std::array<OptionName, 10> kOptions = {{
     {"free-form", Option::FreeForm, false, 0},
     {"fixed-form", Option::FixedForm, false, 0},
     {"makefile", Option::Makefile, false, 0, true},
+    {"list", Option::List, false, 0, true},
 }};
 
 std::string upper_case(std::string_view text) {
@@ -170,6 +171,10 @@ class Parser {
         if (value.data() != nullptr && value.empty()) return error(UsageProblem::NoMakefileName);
         o.makefile = value.data() != nullptr ? value.data() : kDefaultMakefileName;
         break;
+      case Option::List:
+        if (value.data() != nullptr && value != "json") return error(UsageProblem::ListForm, value);
+        o.list = value.data() != nullptr ? ListForm::Json : ListForm::Columns;
+        break;
     }
   }
 
@@ -179,6 +184,8 @@ class Parser {
     if ((o.free_form || o.fixed_form) && !o.modern) {
       error(UsageProblem::NeedsModern, o.free_form ? "free-form" : "fixed-form");
     }
+    // The listing is for programs to read: no prompt may come before it.
+    if (o.list != ListForm::None && o.file == nullptr) error(UsageProblem::ListNeedsFile);
     if (!line_.error.empty()) line_.request = Request::UsageError;
   }
 

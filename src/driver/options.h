@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "output/unit_listing.h"
+
 namespace unitsplit {
 
 struct Options {
@@ -19,6 +21,7 @@ struct Options {
   bool free_form = false;  // with --modern: the form asked for, if any
   bool fixed_form = false;
   const char* makefile = nullptr;  // the build file to write; null: none
+  ListForm list = ListForm::None;  // --list: the units listed, as a dry run finds them
   const char* file = nullptr;      // FILE; null: asked for at the prompt
 };
 

@@ -15,12 +15,16 @@
 #include "driver/hints.h"
 #include "driver/options.h"
 #include "driver/run_end.h"
+#include "driver/split_lines.h"
 #include "driver/splitter.h"
 #include "driver/start_run.h"
 #include "driver/unit_selection.h"
+#include "output/console_transcript.h"
 #include "output/makefile.h"
 #include "output/response_file.h"
 #include "output/unit_files.h"
+#include "output/unit_listener.h"
+#include "output/unit_listing.h"
 #include "records/dry_run_file_system.h"
 #include "records/failure.h"
 #include "records/files.h"
@@ -78,6 +82,11 @@ constexpr std::string_view kUsage =
     "                       also write a makefile (units.mk) that builds every\n"
     "                       unit's object, in module order, the library\n"
     "                       libBASE.a and one program per main program\n"
+    "      --list, --list=json\n"
+    "                       list the units a run would write (number, kind,\n"
+    "                       name, file, first and last line, lines) as\n"
+    "                       columns or JSON instead of the console lines;\n"
+    "                       create and change no file, as --dry-run\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
@@ -85,6 +94,7 @@ constexpr std::string_view kUsage =
     "  unitsplit PROG.FOR                   split PROG.FOR here\n"
     "  unitsplit --only=SOLVE PROG.FOR      write SOLVE.FOR only\n"
     "  unitsplit -n PROG.FOR                see the names it would choose\n"
+    "  unitsplit --list=json PROG.FOR       the units, for a program to read\n"
     "  unitsplit --replace PROG.FOR         split again after an edit\n"
     "  unitsplit --directory=units PROG.FOR split into units/\n"
     "  unitsplit --modern solver.f90        split a modern free-form source\n"
@@ -125,25 +135,31 @@ ExitStatus answer_option(std::string_view text, FileSystem& fs, const ConsoleDes
 
 // Everything a run works with, set up once: no storage is taken per line.
 struct RunParts {
-  RunParts(FileSystem& fs, ConsoleDescriptors descriptors)
-      : console(fs, descriptors),
+  RunParts(FileSystem& file_system, ConsoleDescriptors descriptors)
+      : fs(file_system),
+        console(fs, descriptors),
         files(fs),
         units(files),
         response(files),
         held(fs, files),
-        makefile(fs, files, console) {}
+        makefile(fs, files, console),
+        transcript(console) {}
 
+  FileSystem& fs;
   Console console;
   Files files;
   UnitFiles units;
   ResponseFile response;
   LineBuffer held;
   Makefile makefile;
+  ConsoleTranscript transcript;
+  std::optional<UnitListing> listing;  // --list, in the console's place
+  UnitListeners listeners;
 };
 
-// The rules of the run and the reading rule they need: the card rules, or
-// with --modern the modern rules in the form asked for or that the source's
-// name tells.
+// The rules of the run, chosen once: the card rules, or with --modern the
+// modern rules in the form asked for or that the source's name tells. The
+// rest of the run knows them by their RuleSet.
 struct ChosenRules {
   ChosenRules(const Options& options, std::string_view source_name) {
     if (!options.modern) {
@@ -154,64 +170,47 @@ struct ChosenRules {
                             : options.fixed_form ? SourceForm::Fixed
                                                  : form_for_name(source_name);
     rules.emplace<ModernRules>(form);
-    line_rule = LineRule::Whole;
-    forms = UnitForms{true, form};
   }
   SplitRules& get() {
     return std::visit([](auto& r) -> SplitRules& { return r; }, rules);
   }
 
   std::variant<CardRules, ModernRules> rules;
-  LineRule line_rule = LineRule::Cards;
-  UnitForms forms;
 };
 
-// One turn a line: the room check, the read, the line to the splitter; a
-// turn first takes the lines of an open unit that follow in bulk, up to a
-// block at a time: by the card rules those that do not end it, by the
-// modern rules those whose verdicts say nothing and the one that stops
-// them. A signal that asks the run to end is looked at every turn, and once
-// more when a slow source ends.
-RunEnd split_lines(Files& files, Splitter& splitter, LineRule rule) {
-  for (;;) {
-    if (pending_signal() != 0) return RunEnd::Interrupted;
-    if (rule == LineRule::Cards) {
-      splitter.copy_card_lines(files.source());
-    } else if (auto end = splitter.take_unit_lines(files.source())) {
-      return *end;
-    }
-    if (auto end = splitter.check_room()) return *end;
-    std::string_view line;
-    if (!files.read_source_line(line)) {
-      take_held_signal();
-      return pending_signal() != 0 ? RunEnd::Interrupted : splitter.finish();
-    }
-    if (auto end = splitter.take_line(line)) return *end;
-  }
-}
+// The makefile's compiles read the unit files as the rules wrote them.
+UnitForms unit_forms(const RuleSet& rule_set) { return UnitForms{rule_set.preprocessed, rule_set.form}; }
 
-RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, SplitFindings& findings) {
+RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, SplitFindings& findings,
+             RuleSet& rule_set) {
   if (options.directory != nullptr) run.files.open_output_directory(options.directory);
   if (!options.only.empty()) run.response.leave_alone();
   if (options.replace) run.units.replace_old_files();
-  const bool modern = options.modern;
-  const std::optional<SourceName> name =
-      start_run(options.file, modern ? LineRule::Whole : LineRule::Cards, run.console, run.files, run.response);
+  const bool listed = options.list != ListForm::None;
+  const std::optional<SourceName> name = find_source_name(options.file, !listed, run.console, run.files);
   if (!name) return RunEnd::BlankName;
   ChosenRules rules(options, name->view());
-  Splitter splitter(run.console, run.units, run.response, run.held, rules.get());
-  splitter.select(&selection);
+  rule_set = rules.get().rule_set();
+  open_source_and_list(name->view(), rule_set.line_rule, run.files, run.response);
+  if (listed) {
+    const bool module_facts = options.list == ListForm::Json && rule_set.tells_modules;
+    run.listeners.attach(run.listing.emplace(run.fs, run.files, run.console, options.list, module_facts));
+  } else {
+    run.listeners.attach(run.transcript);
+  }
+  run.listeners.attach(run.response);
   if (options.makefile != nullptr) {
-    run.makefile.open(options.makefile, name->view(), make_library_name(name->view()), rules.forms);
-    rules.get().tell_modules(&run.makefile);
-    splitter.build_with(&run.makefile);
+    run.makefile.open(options.makefile, name->view(), make_library_name(name->view()), unit_forms(rule_set));
+    run.listeners.attach(run.makefile);
   }
-  const RunEnd end = split_lines(run.files, splitter, rules.line_rule);
+  SelectedUnits selected(selection, run.listeners);
+  if (selected.wants_module_facts()) rules.get().tell_modules(&selected);
+  Splitter splitter(run.units, run.held, rules.get(), selected);
+  const RunEnd end = split_lines(run.files, splitter);
   findings = splitter.findings();
-  if (const auto* modern = std::get_if<ModernRules>(&rules.rules)) {
-    findings.conditionals_wrapping = modern->conditionals().wrapping_count();
-    findings.first_wrapping_line = modern->conditionals().first_wrapping_line();
-  }
+  const RuleFindings seen = rules.get().findings();
+  findings.conditionals_wrapping = seen.conditionals_wrapping;
+  findings.first_wrapping_line = seen.first_wrapping_line;
   return end;
 }
 
@@ -232,16 +231,23 @@ bool report_unmatched(Console& console, const UnitSelection& selection) {
 // How the run ended, told on the console and the error output, with every
 // file closed; and the exit status that says it.
 ExitStatus end_run(RunParts& run, RunEnd end, const Options& options, const UnitSelection& selection,
-                   const SplitFindings& findings) {
+                   const SplitFindings& findings, const RuleSet& rule_set) {
   if (end == RunEnd::Interrupted) {
     run.makefile.finish_quietly();
     report_interrupt(run.console, run.files, pending_signal());
     return exit_status(end);
   }
   run.makefile.finish();
-  stop_run(run.console, run.files, stop_text(end));
+  if (options.list != ListForm::None) {
+    // The listing says how the split ended; no stop text follows it.
+    run.files.close_all();
+    run.console.flush();
+  } else {
+    stop_run(run.console, run.files, stop_text(end));
+  }
   if (end == RunEnd::BlankName) return exit_status(end);
-  const HintContext hints{run.files.source().name().view(), options.modern, options.replace, end};
+  const HintContext hints{run.files.source().name().view(), rule_set.card_decks_only, rule_set.reserves_device_names,
+                          options.replace, end};
   if (end != RunEnd::EndOfInput) {
     give_hints(run.console, hints, findings);
     return exit_status(end);
@@ -256,11 +262,12 @@ ExitStatus run_split(FileSystem& fs, ConsoleDescriptors descriptors, const Optio
   auto run = std::make_unique<RunParts>(fs, descriptors);
   UnitSelection selection(options.only);
   SplitFindings findings;
+  RuleSet rule_set;
   return guarded(run->console, run->files, [&] {
     // The makefile lists the units begun so far on every way out.
     try {
-      const RunEnd end = split(*run, options, selection, findings);
-      return end_run(*run, end, options, selection, findings);
+      const RunEnd end = split(*run, options, selection, findings, rule_set);
+      return end_run(*run, end, options, selection, findings, rule_set);
     } catch (const IoFailure&) {
       run->makefile.finish_quietly();
       throw;
@@ -275,7 +282,8 @@ ExitStatus run_with(FileSystem& fs, ConsoleDescriptors console, const CommandLin
     case Request::UsageError: write_all(fs, console.error, line.error); return ExitStatus::Usage;
     case Request::Run: break;
   }
-  if (!line.options.dry_run) return run_split(fs, console, line.options);
+  // A listing is a dry run's.
+  if (!line.options.dry_run && line.options.list == ListForm::None) return run_split(fs, console, line.options);
   DryRunFileSystem dry(fs);
   return run_split(dry, console, line.options);
 }

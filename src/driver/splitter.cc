@@ -2,7 +2,6 @@
 
 #include "analysis/line_text.h"
 #include "analysis/unit_nesting.h"
-#include "records/messages.h"
 
 namespace unitsplit {
 
@@ -11,7 +10,7 @@ namespace unitsplit {
 std::optional<RunEnd> Splitter::check_room() {
   if (!held_.full()) return std::nullopt;
   close_ended_unit();
-  console_.show(msg_too_many_leading(kMaxHeldLines));
+  tell_end(SplitEnd::TooManyLeading);
   return RunEnd::TooManyLeading;
 }
 
@@ -28,10 +27,11 @@ std::optional<RunEnd> Splitter::follow(std::string_view line, const LineVerdict&
     return stop_too_deep();
   switch (state_) {
     case SplitState::UnitOpen:
-      write_line(line);
-      counters_.unit_lines += 1;
+      if (unit_written_) [[likely]] {
+        write_line(line);
+        counters_.unit_lines += 1;
+      }
       break;
-    case SplitState::UnitSkipped: break;
     case SplitState::Collecting:
       hold(line, verdict.joins_ended_unit);
       if (verdict.starts_unit) {
@@ -47,10 +47,21 @@ std::optional<RunEnd> Splitter::follow(std::string_view line, const LineVerdict&
 // as it goes: nothing after the line could be split right.
 RunEnd Splitter::stop_too_deep() {
   close_ended_unit();
-  if (state_ == SplitState::UnitOpen) close_unit();
+  if (state_ == SplitState::UnitOpen && unit_written_) close_unit();
   state_ = SplitState::Collecting;
-  console_.show(msg_nesting_too_deep(static_cast<std::int64_t>(kNestingDepth), counters_.lines_read));
+  tell_end(SplitEnd::TooDeep);
   return RunEnd::TooDeep;
+}
+
+void Splitter::tell_end(SplitEnd end) {
+  SplitSummary summary;
+  summary.end = end;
+  summary.lines_read = counters_.lines_read;
+  summary.units_written = counters_.units_written;
+  summary.limit = end == SplitEnd::TooDeep ? static_cast<std::int64_t>(kNestingDepth) : kMaxHeldLines;
+  summary.conflicting = findings_.conflicting.view();
+  summary.line = counters_.lines_read;
+  listener_.split_ended(summary);
 }
 
 void Splitter::hold(std::string_view line, bool joins_ended_unit) {
@@ -61,25 +72,26 @@ void Splitter::hold(std::string_view line, bool joins_ended_unit) {
   if (joins_ended_unit) ended_unit_lines_ = held_.mark();
 }
 
-void Splitter::copy_card_lines(SourceFile& source) {
-  if (state_ != SplitState::UnitOpen || exact_) return;
-  const auto copied = static_cast<std::int64_t>(source.copy_lines(
-      units_.file(), [](std::string_view text) { return ends_unit(text); }, kEndLineLook));
+std::optional<RunEnd> Splitter::take_lines_in_bulk(SourceFile& source) {
+  if (state_ == SplitState::Collecting) return std::nullopt;
+  if (exact_) return take_unit_lines(source);
+  if (!unit_written_) return std::nullopt;
+  const std::int64_t copied = rules_.copy_unit_records(source, units_.file());
   counters_.lines_read += copied;
   counters_.unit_lines += copied;
+  return std::nullopt;
 }
 
 // In exact mode the unit's bytes are the source's: the lines that change
 // nothing are written as the span of the block they fill, not line by line.
 std::optional<RunEnd> Splitter::take_unit_lines(SourceFile& source) {
-  if (!exact_ || state_ == SplitState::Collecting) return std::nullopt;
   const std::string_view bytes = source.untaken();
   UnitLines taken;
   rules_.take_unit_lines(bytes, taken);
   const bool decided = !taken.decided.empty();
   source.take_whole_lines(taken.bytes + taken.decided.size(), taken.lines + (decided ? 1 : 0));
   counters_.lines_read += taken.lines;
-  if (state_ == SplitState::UnitOpen) {
+  if (unit_written_) {
     align_blocks(source, bytes.size());
     units_.file().write_span(bytes.substr(0, taken.bytes));
     counters_.unit_lines += taken.lines;
@@ -109,13 +121,12 @@ RunEnd Splitter::finish() {
     // The lines after the last unit's END are the end of its file.
     ended_unit_lines_ = held_.mark();
     settle_ended_unit();
-  } else if (state_ == SplitState::UnitOpen) {
+  } else if (state_ == SplitState::UnitOpen && unit_written_) {
     // The source ends the unit: its file is whole as it stands.
     findings_.last_unit_unended = true;
     close_unit();
   }
-  console_.show(msg_summary(counters_.lines_read, counters_.units_written));
-  response_.finish();
+  tell_end(SplitEnd::Whole);
   return RunEnd::EndOfInput;
 }
 
@@ -123,28 +134,37 @@ std::optional<RunEnd> Splitter::start_unit(const LineVerdict& verdict) {
   const std::string_view name = verdict.name.view();
   settle_ended_unit();
   findings_.units_found += 1;
-  if (selection_ != nullptr && !selection_->wants(name)) {
-    // Not asked for: the unit and the lines that lead it are read and go
-    // nowhere, and it is neither numbered nor listed.
+  unit_written_ = listener_.admits(name);
+  if (!unit_written_) {
+    // The unit and the lines that lead it are read and go nowhere, and it
+    // is neither numbered nor listed.
     held_.clear();
-    if (makefile_ != nullptr) makefile_->unit_skipped();
-    state_ = SplitState::UnitSkipped;
+    listener_.unit_passed_over();
+    state_ = SplitState::UnitOpen;
     return std::nullopt;
   }
   const std::optional<UnitFileName> file_name = units_.open(rules_, name);
   if (!file_name) {
     findings_.conflicting = make_whole_name(name);
-    console_.show(msg_too_many_conflicts(name));
+    tell_end(SplitEnd::TooManyConflicts);
     return RunEnd::TooManyConflicts;
   }
   note_file(name, *file_name);
   state_ = SplitState::UnitOpen;
   counters_.units_written += 1;
-  console_.show(msg_writing(counters_.units_written, file_name->view()));
+  unit_first_line_ = counters_.lines_read - held_.held_count() + 1;
+  const UnitFileName object = rules_.object_name(name, *file_name);
+  UnitStart unit;
+  unit.number = counters_.units_written;
+  unit.kind = verdict.kind;
+  unit.role = verdict.role;
+  unit.name = name;
+  unit.file = file_name->view();
+  unit.object = object.view();
+  unit.first_line = unit_first_line_;
+  listener_.unit_started(unit);
   counters_.unit_lines += held_.held_count();
   held_.write_to(units_.file());
-  open_object_ = rules_.object_name(name, *file_name);
-  if (makefile_ != nullptr) makefile_->unit_started(file_name->view(), verdict.role);
   return std::nullopt;
 }
 
@@ -157,7 +177,7 @@ void Splitter::note_file(std::string_view name, const UnitFileName& file_name) {
 }
 
 void Splitter::end_unit() {
-  if (state_ == SplitState::UnitOpen) {
+  if (state_ == SplitState::UnitOpen && unit_written_) {
     if (exact_) {
       ended_unit_open_ = true;
       ended_unit_lines_ = held_.mark();
@@ -165,7 +185,7 @@ void Splitter::end_unit() {
       close_unit();
     }
   }
-  if (makefile_ != nullptr) makefile_->unit_ended();
+  listener_.statements_ended();
   state_ = SplitState::Collecting;
 }
 
@@ -189,12 +209,14 @@ void Splitter::close_ended_unit() {
   close_unit();
 }
 
-// LIB.CMD lists a unit once its file is whole: a run that fails while the
-// file is open removes it, and then lists no file that is not there.
+// The listener hears of a unit's end once its file is whole: a run that
+// fails while the file is open removes it.
 void Splitter::close_unit() {
   units_.close();
-  response_.add_object(open_object_.view());
-  console_.show(msg_unit_lines(counters_.unit_lines));
+  UnitClose unit;
+  unit.lines = counters_.unit_lines;
+  unit.last_line = unit_first_line_ + counters_.unit_lines - 1;
+  listener_.unit_closed(unit);
   counters_.unit_lines = 0;
 }
 

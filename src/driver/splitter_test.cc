@@ -12,7 +12,12 @@
 
 #include "analysis/card_rules.h"
 #include "analysis/modern_rules.h"
+#include "driver/split_lines.h"
+#include "driver/unit_selection.h"
+#include "output/console_transcript.h"
+#include "output/response_file.h"
 #include "records/line_buffer.h"
+#include "testing/recorded_units.h"
 #include "testing/test_run.h"
 
 namespace unitsplit {
@@ -31,6 +36,20 @@ LineRule line_rule(Rules rules) { return rules == Rules::Cards ? LineRule::Cards
 std::string rules_name(const ::testing::TestParamInfo<Rules>& info) {
   return info.param == Rules::Cards ? "Cards" : "Modern";
 }
+
+// The listeners of a run without options, and one that records what they
+// are told.
+struct TestListeners {
+  explicit TestListeners(Console& console, ResponseFile& response) : transcript(console) {
+    all.attach(transcript);
+    all.attach(response);
+    all.attach(recorded);
+  }
+
+  ConsoleTranscript transcript;
+  RecordedUnits recorded;
+  UnitListeners all;
+};
 
 // A splitter over a fresh directory, fed one line at a time, under either
 // rule set.
@@ -54,7 +73,8 @@ class SplitterTest : public ::testing::TestWithParam<Rules> {
   ResponseFile response{run.files};
   LineBuffer held{test.fs, run.files};
   std::unique_ptr<SplitRules> rules = make_rules(GetParam());
-  Splitter splitter{run.console, units, response, held, *rules};
+  TestListeners listeners{run.console, response};
+  Splitter splitter{units, held, *rules, listeners.all};
   std::string line;
 };
 
@@ -96,6 +116,39 @@ TEST_P(SplitterTest, TheRoadOfSevenLines) {
             "    1. Writing P.FOR             3 lines\r\n"
             "    2. Writing S.FOR             " +
                 std::string(modern ? "4" : "3") + " lines\r\n      7 lines read     2 routines");
+}
+
+// The modern rules close a unit's file once the next unit starts, or the
+// source ends, with the lines after its END that are its own; the card
+// rules at its END.
+TEST_P(SplitterTest, TheListenerHearsEachUnitFromItsFirstLineToItsLast) {
+  for (const char* text : {"C     A COMMENT", "      PROGRAM P", "      END", "C     A COMMENT",
+                           "      SUBROUTINE S(X)", "      END", "C     A COMMENT"})
+    ASSERT_EQ(feed(text), std::nullopt);
+  splitter.finish();
+  const bool modern = GetParam() == Rules::Modern;
+  const std::int64_t s_lines = modern ? 4 : 3;
+  const std::vector<RecordedUnit> units = {
+      {1, UnitKind::Program, BuildRole::MainProgram, "P", "P.FOR", "P.OBJ", 1, 3, 3},
+      {2, UnitKind::Subroutine, BuildRole::LibraryMember, "S", "S.FOR", "S.OBJ", 4, 3 + s_lines, s_lines},
+  };
+  EXPECT_EQ(listeners.recorded.units, units);
+  // The card rules close the file at the END, before they tell of it.
+  const std::vector<std::string> events =
+      modern ? std::vector<std::string>{"start 1 P.FOR", "ended",   "close 3",        "start 2 S.FOR",
+                                        "ended",         "close 4", "split whole 7 2"}
+             : std::vector<std::string>{"start 1 P.FOR", "close 3", "ended",          "start 2 S.FOR",
+                                        "close 3",       "ended",   "split whole 7 2"};
+  EXPECT_EQ(listeners.recorded.events, events);
+}
+
+TEST_P(SplitterTest, ALimitEndsTheSplitWithItsOwnEnd) {
+  test.work.write_file("S.FOR", "mine");
+  for (int i = 1; i <= kMaxFileNumber; ++i) test.work.write_file(std::string(card_unit_file_name("S", i).view()), "");
+  for (int i = 1; i <= kMaxFileNumber; ++i)
+    test.work.write_file(std::string(modern_unit_file_name("S", i, SourceForm::Fixed).view()), "");
+  EXPECT_EQ(feed("      SUBROUTINE S"), RunEnd::TooManyConflicts);
+  EXPECT_EQ(listeners.recorded.events, std::vector<std::string>{"split too many conflicts 1 0"});
 }
 
 TEST_P(SplitterTest, TheRoomCheckComesBeforeTheRead) {
@@ -140,6 +193,40 @@ TEST_P(SplitterTest, NamesTakenAreNumberedInTurn) {
   EXPECT_EQ(test.work.read_file("S.FOR"), "mine");
 }
 
+// --only in front of the listeners: a unit passed over is heard of as such
+// and by its end, and none of its facts reach the listeners but those of
+// its first line, which come before the choice and are dropped with it.
+TEST(SelectedUnitsTest, AUnitPassedOverTellsNoFacts) {
+  TestConsole test;
+  TestRun run{test};
+  UnitFiles units{run.files};
+  LineBuffer held{test.fs, run.files};
+  ModernRules rules(SourceForm::Free);
+  RecordedUnits recorded(true);
+  UnitSelection selection({"N"});
+  SelectedUnits selected(selection, recorded);
+  ASSERT_TRUE(selected.wants_module_facts());
+  rules.tell_modules(&selected);
+  Splitter splitter{units, held, rules, selected};
+  std::string line;
+  for (const char* text : {"module m", "use x", "end module", "module n", "use m", "end module"}) {
+    line = std::string(text) + "\n";
+    const std::size_t size = line.size();
+    line.resize(std::max<std::size_t>(size, kSourceLineWidth), ' ');
+    ASSERT_EQ(splitter.take_line(std::string_view(line).substr(0, size)), std::nullopt) << text;
+  }
+  splitter.finish();
+  const std::vector<std::string> events = {"module M", "passed over", "ended",   "module N",       "start 1 N.F90",
+                                           "use M",    "ended",       "close 3", "split whole 6 1"};
+  EXPECT_EQ(recorded.events, events);
+  EXPECT_EQ(recorded.units.at(0).first_line, 4);
+  EXPECT_EQ(recorded.units.at(0).kind, UnitKind::Module);
+  EXPECT_TRUE(selection.unmatched().empty());
+  run.files.close_all();
+  EXPECT_EQ(test.work.read_file("N.F90"), "module n\nuse m\nend module\n");
+  EXPECT_FALSE(test.work.exists("M.F90"));
+}
+
 // What a whole split leaves behind.
 struct SplitOutcome {
   std::map<std::string, std::string> files;  // every file of the directory
@@ -147,6 +234,8 @@ struct SplitOutcome {
   std::optional<RunEnd> end;
   std::int64_t lines_cut = 0;
   std::int64_t first_line_cut = 0;
+  std::vector<RecordedUnit> units;  // as the listener was told of them
+  std::vector<std::string> events;
   bool operator==(const SplitOutcome&) const = default;
 };
 
@@ -154,11 +243,12 @@ void PrintTo(const SplitOutcome& o, std::ostream* out) {
   *out << o.files.size() << " files, console:\n" << o.console << "lines cut " << o.lines_cut;
 }
 
-// The loop of a run over SRC.FOR, each read moving at most `read_size`
-// bytes, so that lines fall whole in the reader's block or across its end.
-// With `in_bulk` each turn first takes the lines of an open unit in bulk, as
-// a run does; the outcome must be the same.
-SplitOutcome split_source(const std::string& source, std::size_t read_size, Rules chosen, bool in_bulk = false) {
+// A split of SRC.FOR, each read moving at most `read_size` bytes, so that
+// lines fall whole in the reader's block or across its end: by the run's own
+// loop (split_lines), which takes the lines of an open unit in bulk, or,
+// with `line_by_line`, by the plain loop that gives the splitter one line a
+// turn, which the bulk paths must match.
+SplitOutcome split_source(const std::string& source, std::size_t read_size, Rules chosen, bool line_by_line = false) {
   TestConsole test;
   test.work.write_file("SRC.FOR", source);
   test.fs.limit_reads("SRC.FOR", read_size);
@@ -169,23 +259,28 @@ SplitOutcome split_source(const std::string& source, std::size_t read_size, Rule
     ResponseFile response{run.files};
     LineBuffer held{test.fs, run.files};
     std::unique_ptr<SplitRules> rules = make_rules(chosen);
-    Splitter splitter{run.console, units, response, held, *rules};
+    TestListeners listeners{run.console, response};
+    Splitter splitter{units, held, *rules, listeners.all};
     run.files.open_source("SRC.FOR", line_rule(chosen));
     response.open();
     response.begin(LibraryName("SRC.LIB"));
-    for (;;) {
-      if (in_bulk && chosen == Rules::Cards) splitter.copy_card_lines(run.files.source());
-      if (in_bulk && (outcome.end = splitter.take_unit_lines(run.files.source()))) break;
-      if ((outcome.end = splitter.check_room())) break;
-      std::string_view text;
-      if (!run.files.read_source_line(text)) {
-        outcome.end = splitter.finish();
-        break;
+    if (!line_by_line) {
+      outcome.end = split_lines(run.files, splitter);
+    } else {
+      for (;;) {
+        if ((outcome.end = splitter.check_room())) break;
+        std::string_view text;
+        if (!run.files.read_source_line(text)) {
+          outcome.end = splitter.finish();
+          break;
+        }
+        if ((outcome.end = splitter.take_line(text))) break;
       }
-      if ((outcome.end = splitter.take_line(text))) break;
     }
     outcome.lines_cut = run.files.source().lines_cut();
     outcome.first_line_cut = run.files.source().first_line_cut();
+    outcome.units = listeners.recorded.units;
+    outcome.events = listeners.recorded.events;
     run.files.close_all();
     run.console.flush();
   }
@@ -246,14 +341,11 @@ std::string random_source(std::mt19937& random, int lines) {
   return source;
 }
 
-// The unit files in the order the console names them.
+// The unit files in the order they were begun.
 std::string units_joined(const SplitOutcome& outcome) {
   std::string joined;
-  constexpr std::string_view kWriting = ". Writing ";
-  for (std::size_t at = outcome.console.find(kWriting); at != std::string::npos;
-       at = outcome.console.find(kWriting, at + 1)) {
-    const std::size_t name = at + kWriting.size();
-    const auto file = outcome.files.find(outcome.console.substr(name, outcome.console.find(' ', name) - name));
+  for (const RecordedUnit& unit : outcome.units) {
+    const auto file = outcome.files.find(unit.file);
     if (file != outcome.files.end()) joined += file->second;
   }
   return joined;
@@ -274,16 +366,16 @@ TEST_P(SplitAcrossReads, TheSizeOfTheReadsChangesNothing) {
   std::mt19937 random(5);
   for (int i = 0; i < 60; ++i) {
     const std::string source = random_source(random, 1 + static_cast<int>(random() % 400));
-    const SplitOutcome expected = split_source(source, std::size_t{1} << 20, GetParam());
+    const SplitOutcome expected = split_source(source, std::size_t{1} << 20, GetParam(), true);
     // The modern rules write the source again, unit file by unit file.
     if (GetParam() == Rules::Modern && expected.end == RunEnd::EndOfInput && expected.files.size() > 2) {
       ASSERT_EQ(units_joined(expected), without_padding(source)) << "source " << i;
     }
     for (std::size_t read_size : {std::size_t{1}, std::size_t{37}, std::size_t{4096}}) {
       if (read_size == 1 && source.size() > 4000) continue;
-      ASSERT_EQ(split_source(source, read_size, GetParam()), expected) << "source " << i << ", reads of " << read_size;
       ASSERT_EQ(split_source(source, read_size, GetParam(), true), expected)
-          << "source " << i << ", reads of " << read_size << ", in bulk";
+          << "source " << i << ", reads of " << read_size << ", line by line";
+      ASSERT_EQ(split_source(source, read_size, GetParam()), expected) << "source " << i << ", reads of " << read_size;
     }
   }
 }
@@ -299,17 +391,17 @@ TEST_P(SplitAcrossReads, AcrossTheBlocksOfALargeSource) {
   for (int i = 0; i < 60000; ++i) source += i % 7 ? "      X = X + 1   \r\n" : "C     NO END YET\r\n";
   source += random_source(random, 5000);
   ASSERT_GT(source.size(), std::size_t{1} << 20);
-  const SplitOutcome expected = split_source(source, std::size_t{1} << 20, GetParam());
+  const SplitOutcome expected = split_source(source, std::size_t{1} << 20, GetParam(), true);
   // The run goes as far as the large unit and past it, whose file is
   // several read blocks.
   std::size_t largest = 0;
   for (const auto& [name, bytes] : expected.files)
     if (name != "SRC.FOR") largest = std::max(largest, bytes.size());
   EXPECT_GT(largest, 3 * SourceFile::block_size());
-  EXPECT_EQ(split_source(source, 100000, GetParam()), expected);
-  EXPECT_EQ(split_source(source, 4093, GetParam()), expected);
-  EXPECT_EQ(split_source(source, std::size_t{1} << 20, GetParam(), true), expected);
+  EXPECT_EQ(split_source(source, 100000, GetParam(), true), expected);
   EXPECT_EQ(split_source(source, 4093, GetParam(), true), expected);
+  EXPECT_EQ(split_source(source, std::size_t{1} << 20, GetParam()), expected);
+  EXPECT_EQ(split_source(source, 4093, GetParam()), expected);
 }
 
 }  // namespace

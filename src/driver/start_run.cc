@@ -58,10 +58,11 @@ std::optional<SourceName> take_typed_name(Console& console, const std::optional<
 
 // The source is looked for until it is found; each name that is not there
 // is told before the prompt asks again.
-std::optional<SourceName> find_source(std::optional<SourceName> name, Console& console, Files& files) {
+std::optional<SourceName> find_source(std::optional<SourceName> name, bool may_ask, Console& console, Files& files) {
   while (name) {
     const int why = files.source_missing(name->view());
     if (why == 0) return name;
+    if (!may_ask) fail(Operation::Open, name->view(), why);
     const std::string_view reason = why == ENOENT ? std::string_view("no such file") : std::strerror(why);
     console.write_error(msg_no_source(name->view(), reason).view());
     name = take_typed_name(console, name);
@@ -83,16 +84,15 @@ LibraryName make_library_name(std::string_view file_name) {
   return library;
 }
 
-std::optional<SourceName> start_run(const char* argument, LineRule rule, Console& console, Files& files,
-                                    ResponseFile& response) {
-  std::optional<SourceName> name = find_source(
-      argument != nullptr ? take_argument(argument) : take_typed_name(console, std::nullopt), console, files);
-  if (!name) return std::nullopt;
+std::optional<SourceName> find_source_name(const char* argument, bool may_ask, Console& console, Files& files) {
+  return find_source(argument != nullptr ? take_argument(argument) : take_typed_name(console, std::nullopt), may_ask,
+                     console, files);
+}
 
-  files.open_source(name->view(), rule);
+void open_source_and_list(std::string_view name, LineRule rule, Files& files, ResponseFile& response) {
+  files.open_source(name, rule);
   response.open();
-  response.begin(make_library_name(name->view()));
-  return name;
+  response.begin(make_library_name(name));
 }
 
 }  // namespace unitsplit

@@ -1,6 +1,7 @@
 // The start of a run: the source name from the first argument or the
-// prompt, until a file of that name exists; then the source file and
-// LIB.CMD are opened and LIB.CMD's header is written.
+// prompt, until a file of that name exists; then, once the rules are chosen
+// by it, the source file and LIB.CMD are opened and LIB.CMD's header is
+// written.
 #pragma once
 
 #include <optional>
@@ -30,11 +31,15 @@ struct SourceName {
   int last = 0;
 };
 
-// The source name of a run that has begun, or nothing when a blank name was
-// typed and the run must stop. `argument` is FILE from the command line, or
-// null when there was none; the source is read by `rule`.
-std::optional<SourceName> start_run(const char* argument, LineRule rule, Console& console, Files& files,
-                                    ResponseFile& response);
+// The source name, or nothing when a blank name was typed and the run must
+// stop. `argument` is FILE from the command line, or null when there was
+// none. Unless `may_ask`, a FILE that is not there fails the run instead of
+// the prompt asking for another.
+std::optional<SourceName> find_source_name(const char* argument, bool may_ask, Console& console, Files& files);
+
+// Opens the source `name` to be read by `rule`, and LIB.CMD, whose header
+// names the library after the source.
+void open_source_and_list(std::string_view name, LineRule rule, Files& files, ResponseFile& response);
 
 // The base of a file name (all before the first point of its last part)
 // followed by ".LIB", whole.

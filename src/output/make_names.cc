@@ -70,14 +70,15 @@ std::string_view why_not_buildable(std::string_view unit_file, BuildRole role) {
   return {};
 }
 
-std::string_view form_options(std::string_view unit_file, bool modern, SourceForm form) {
+std::string_view form_options(std::string_view unit_file, UnitForms forms) {
+  const bool free = forms.form == SourceForm::Free;
   const NamedForm named = named_form(unit_file);
   if (named == NamedForm::None) {
-    if (!modern) return "-x f77";
-    return form == SourceForm::Free ? "-x f95-cpp-input" : "-x f77-cpp-input";
+    if (!forms.preprocessed) return free ? "-x f95" : "-x f77";
+    return free ? "-x f95-cpp-input" : "-x f77-cpp-input";
   }
-  if (!modern || (named == NamedForm::Free) == (form == SourceForm::Free)) return {};
-  return form == SourceForm::Free ? "-ffree-form" : "-ffixed-form";
+  if ((named == NamedForm::Free) == free) return {};
+  return free ? "-ffree-form" : "-ffixed-form";
 }
 
 BuildName library_file_name(std::string_view library_name) {

@@ -35,9 +35,16 @@ BuildName program_name(std::string_view unit_file);
 // or why its program cannot be a target of its own; empty when it can.
 std::string_view why_not_buildable(std::string_view unit_file, BuildRole role);
 
+// How a compiler is to read the unit files: their form, and whether through
+// the preprocessor where their names do not say.
+struct UnitForms {
+  bool preprocessed = false;
+  SourceForm form = SourceForm::Fixed;
+};
+
 // The compiler options that tell the form of a unit file whose name does
 // not tell it, or tells another: "-x f77" for SOLVE.001 of the card rules.
-std::string_view form_options(std::string_view unit_file, bool modern, SourceForm form);
+std::string_view form_options(std::string_view unit_file, UnitForms forms);
 
 // The library file: lib, the library name without ".LIB" and without the
 // directories before it, in lower case, and ".a"; characters make could not

@@ -54,13 +54,16 @@ TEST(MakeNames, NamesMakeCannotTake) {
 }
 
 TEST(MakeNames, FormOptionsWhereTheNameDoesNotTellTheForm) {
-  EXPECT_EQ(form_options("SOLVE.FOR", false, SourceForm::Fixed), "");
-  EXPECT_EQ(form_options("SOLVE.001", false, SourceForm::Fixed), "-x f77");
-  EXPECT_EQ(form_options("SOLVE.F90", true, SourceForm::Free), "");
-  EXPECT_EQ(form_options("SOLVE.001.FOR", true, SourceForm::Fixed), "");
-  EXPECT_EQ(form_options("SOLVE.F90", true, SourceForm::Fixed), "-ffixed-form");
-  EXPECT_EQ(form_options("SOLVE.FOR", true, SourceForm::Free), "-ffree-form");
-  EXPECT_EQ(form_options("SOLVE.001", true, SourceForm::Free), "-x f95-cpp-input");
+  constexpr UnitForms kCards{false, SourceForm::Fixed};
+  constexpr UnitForms kFixed{true, SourceForm::Fixed};
+  constexpr UnitForms kFree{true, SourceForm::Free};
+  EXPECT_EQ(form_options("SOLVE.FOR", kCards), "");
+  EXPECT_EQ(form_options("SOLVE.001", kCards), "-x f77");
+  EXPECT_EQ(form_options("SOLVE.F90", kFree), "");
+  EXPECT_EQ(form_options("SOLVE.001.FOR", kFixed), "");
+  EXPECT_EQ(form_options("SOLVE.F90", kFixed), "-ffixed-form");
+  EXPECT_EQ(form_options("SOLVE.FOR", kFree), "-ffree-form");
+  EXPECT_EQ(form_options("SOLVE.001", kFree), "-x f95-cpp-input");
 }
 
 TEST(MakeNames, TheLibraryIsNamedAfterLibCmdsLibrary) {

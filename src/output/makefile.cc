@@ -47,12 +47,14 @@ void Makefile::keep(char tag, std::string_view a, std::string_view b, std::strin
   pending_used_ += bytes.copy(pending_.data() + pending_used_, bytes.size());
 }
 
-void Makefile::unit_started(std::string_view unit_file, BuildRole role) {
+void Makefile::unit_started(const UnitStart& unit) {
   if (!file_.is_open()) return;
+  const std::string_view unit_file = unit.file;
+  const BuildRole role = unit.role;
   const std::string_view why = why_not_buildable(unit_file, role);
   if (!why.empty()) {
     console_.write_error(msg_left_out_of_makefile(file_.name().view(), unit_file, why).view());
-    unit_skipped();
+    unit_passed_over();
     return;
   }
   const char letter = role_letter(role);
@@ -65,13 +67,13 @@ void Makefile::unit_started(std::string_view unit_file, BuildRole role) {
   if (role != BuildRole::MainProgram) header_.members += 1;
 }
 
-void Makefile::unit_skipped() {
+void Makefile::unit_passed_over() {
   state_ = State::Dropped;
   pending_used_ = 0;
   uses_count_ = 0;
 }
 
-void Makefile::unit_ended() {
+void Makefile::statements_ended() {
   state_ = State::Held;
   pending_used_ = 0;
   uses_count_ = 0;

@@ -16,6 +16,7 @@
 #include "output/make_names.h"
 #include "output/makefile_text.h"
 #include "output/response_file.h"
+#include "output/unit_listener.h"
 #include "records/console.h"
 #include "records/files.h"
 #include "records/output_file.h"
@@ -25,7 +26,7 @@ namespace unitsplit {
 
 inline constexpr const char* kDefaultMakefileName = "units.mk";
 
-class Makefile final : public ModuleFacts {
+class Makefile final : public UnitListener {
  public:
   Makefile(FileSystem& fs, Files& files, Console& console);
   Makefile(const Makefile&) = delete;
@@ -35,14 +36,14 @@ class Makefile final : public ModuleFacts {
   // for the units of a source read so and its library.
   void open(std::string_view name, std::string_view source_name, const LibraryName& library, UnitForms forms);
 
-  // What the splitter does with the lines, so that the module statements
-  // told while a line is taken go with the unit file that gets the line.
-  // A unit file was begun; the lines held before it are in it.
-  void unit_started(std::string_view unit_file, BuildRole role);
-  // The unit the held lines lead is not written: they go nowhere.
-  void unit_skipped();
-  // The open or skipped unit ended; lines are held again.
-  void unit_ended();
+  // What the split does with the lines, so that the module statements told
+  // while a line is taken go with the unit file that gets the line: the
+  // facts of held lines wait for the unit they lead. An opened makefile
+  // wants the module facts.
+  bool wants_module_facts() const override { return file_.is_open(); }
+  void unit_started(const UnitStart& unit) override;
+  void unit_passed_over() override;
+  void statements_ended() override;
 
   void defines_module(std::string_view name) override;
   void defines_submodule(std::string_view ancestor, std::string_view parent, std::string_view name) override;

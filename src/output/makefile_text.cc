@@ -84,7 +84,6 @@ void Writer::header(std::string_view name) {
 
 // Defined before any rule, since make reads a rule's prerequisites at once.
 void Writer::module_macros() {
-  if (!h_.forms.modern) return;
   EntryReader reader(units_);
   BuildName object;
   bool any = false;
@@ -126,7 +125,7 @@ void Writer::end_unit() {
   unit_open_ = false;
   const std::string_view file = file_.view();
   put("\n\t$(FC) $(FFLAGS) ");
-  const std::string_view options = form_options(file, h_.forms.modern, h_.forms.form);
+  const std::string_view options = form_options(file, h_.forms);
   if (!options.empty()) {
     put(options);
     put(" ");

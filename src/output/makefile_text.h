@@ -13,13 +13,6 @@
 
 namespace unitsplit {
 
-// How the unit files are read: by the card rules, or the modern ones in a
-// form.
-struct UnitForms {
-  bool modern = false;
-  SourceForm form = SourceForm::Fixed;
-};
-
 struct MakefileHeader {
   std::string_view source;  // the source's name, for the first comment
   BuildName library;        // libBASE.a

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "analysis/unit_file_name.h"
+#include "output/unit_listener.h"
 #include "records/field.h"
 #include "records/files.h"
 #include "records/output_file.h"
@@ -31,7 +32,10 @@ struct LibraryName {
 
 constexpr std::string_view kResponseFileName = "LIB.CMD";
 
-class ResponseFile {
+// As a listener it lists each unit once its file is whole: a run that fails
+// while the file is open removes it, and then lists no file that is not
+// there; a whole split ends the list.
+class ResponseFile final : public UnitListener {
  public:
   explicit ResponseFile(Files& files) : files_(files) {}
   ResponseFile(const ResponseFile&) = delete;
@@ -53,10 +57,21 @@ class ResponseFile {
   // Ends the list and answers the library manager's last questions.
   void finish();
 
+  void unit_started(const UnitStart& unit) override {
+    open_object_length_ = unit.object.copy(open_object_.data(), open_object_.size());
+  }
+  void unit_closed(const UnitClose&) override { add_object({open_object_.data(), open_object_length_}); }
+  void split_ended(const SplitSummary& summary) override {
+    if (summary.end == SplitEnd::Whole) finish();
+  }
+
  private:
   Files& files_;
   OwnedOutputFile<> file_;
   bool left_alone_ = false;
+  // The open unit's entry, to be listed once its file is whole.
+  std::array<char, kUnitFileNameCapacity> open_object_{};
+  std::size_t open_object_length_ = 0;
 };
 
 }  // namespace unitsplit

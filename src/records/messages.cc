@@ -245,6 +245,8 @@ ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject, std
     case UsageProblem::NoUnitName: b.text("--only needs a unit name"); break;
     case UsageProblem::NoDirectory: b.text("--directory needs a directory"); break;
     case UsageProblem::NoMakefileName: b.text("--makefile= needs a file name"); break;
+    case UsageProblem::ListForm: b.text("--list= takes json, not '").text(subject).text("'"); break;
+    case UsageProblem::ListNeedsFile: b.text("--list needs FILE: it asks for no name"); break;
     case UsageProblem::NeedsModern: b.text("--").text(subject).text(" goes with --modern"); break;
     case UsageProblem::ExtraOperand: b.text("extra operand '").text(subject).text("': one FILE is split a run"); break;
     case UsageProblem::GivenTwice: b.text("option '--").text(subject).text("' is given twice"); break;

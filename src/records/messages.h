@@ -86,6 +86,8 @@ enum class UsageProblem {
   GivenTwice,       // subject: the option's name
   Contradict,       // subject and detail: the names of the two options
   NoMakefileName,   // --makefile= with nothing after it
+  ListForm,         // subject: the value of --list= that names no form
+  ListNeedsFile,    // --list without FILE
 };
 ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject, std::string_view detail = {});
 
