@@ -1,8 +1,8 @@
 #include "driver/hints.h"
 
 #include "analysis/source_form.h"
+#include "catalogue/messages.h"
 #include "records/files.h"
-#include "records/messages.h"
 
 namespace unitsplit {
 

@@ -2,7 +2,7 @@
 
 #include "analysis/line_text.h"
 #include "analysis/unit_nesting.h"
-#include "records/messages.h"
+#include "catalogue/messages.h"
 
 namespace unitsplit {
 

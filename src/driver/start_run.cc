@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "catalogue/messages.h"
 #include "records/failure.h"
-#include "records/messages.h"
 
 namespace unitsplit {
 

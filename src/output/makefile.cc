@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "catalogue/messages.h"
 #include "output/unit_entries.h"
 #include "records/failure.h"
-#include "records/messages.h"
 
 namespace unitsplit {
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "catalogue/messages.h"
 #include "records/failure.h"
-#include "records/messages.h"
 
 namespace unitsplit {
 
