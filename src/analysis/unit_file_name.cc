@@ -1,6 +1,7 @@
 #include "analysis/unit_file_name.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace unitsplit {
 
@@ -28,7 +29,16 @@ class NameBuilder {
   UnitFileName name_;
 };
 
+constexpr std::string_view kDeviceNames[] = {"CON",  "USER", "PRN",  "AUX",  "NUL",  "ERR",
+                                             "LINE", "COM1", "LPT1", "LPT2", "LPT3", "LPT4"};
+
 }  // namespace
+
+bool is_device_name(std::string_view file_name) {
+  const std::size_t point = file_name.rfind('.');
+  const std::string_view base = point == std::string_view::npos ? file_name : file_name.substr(0, point);
+  return std::find(std::begin(kDeviceNames), std::end(kDeviceNames), base) != std::end(kDeviceNames);
+}
 
 UnitFileName card_unit_file_name(std::string_view name, int number) {
   NameBuilder b(name);

@@ -33,6 +33,11 @@ UnitFileName card_unit_file_name(std::string_view name, int number);
 // NAME.999.F90 for numbers 1 to 999.
 UnitFileName modern_unit_file_name(std::string_view name, int number, SourceForm form);
 
+// A name whose part before its last point is a device name of the DOS
+// world (CON, PRN, LINE, LPT1, ...): under the card rules it is taken under
+// every extension, and so is a source of that name.
+bool is_device_name(std::string_view file_name);
+
 // NAME.OBJ, the card rules' library entry, which carries no number.
 UnitFileName object_file_name(std::string_view name);
 

@@ -52,6 +52,20 @@ TEST(UnitFileName, ModernNamesKeepTheFormExtension) {
   }
 }
 
+// The part before the last point decides, exactly and in upper case.
+TEST(UnitFileName, DeviceNames) {
+  struct Case {
+    std::string_view name;
+    bool device;
+  } cases[] = {
+      {"CON.FOR", true},    {"PRN.001", true},    {"LPT1.FOR", true}, {"LINE", true},       {"USER.", true},
+      {"COM1.OBJ", true},   {"AUX", true},        {"NUL", true},      {"ERR.FOR", true},    {"LPT4.999", true},
+      {"ERR.X.FOR", false}, {"CON.X.FOR", false}, {"NUL.A.B", false}, {"con.for", false},   {"LPT5.FOR", false},
+      {"CONS.FOR", false},  {"", false},          {".FOR", false},    {"SOLVE.FOR", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_device_name(c.name), c.device) << '"' << c.name << '"';
+}
+
 TEST(UnitFileName, LongestNameFitsWithNumberAndExtension) {
   const std::string name63(63, 'N');
   EXPECT_EQ(modern_unit_file_name(name63, 999, SourceForm::Free).view(), name63 + ".999.F90");

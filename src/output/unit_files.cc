@@ -9,7 +9,7 @@ namespace unitsplit {
 // creation is refused instead.
 bool UnitFiles::name_held(std::string_view file_name, bool devices_reserved) const {
   if (!FileName(file_name).is_plain()) return false;
-  return devices_reserved ? files_.name_held(file_name) : files_.is_open_name(file_name);
+  return (devices_reserved && is_device_name(file_name)) || files_.is_open_name(file_name);
 }
 
 // The exclusive creation is the existence test: a file, a directory or a link
