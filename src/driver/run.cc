@@ -130,7 +130,7 @@ struct RunParts {
         files(fs),
         units(files),
         response(files),
-        held(fs, files),
+        held(fs, files, kMaxHeldLines),
         makefile(fs, files, console) {}
 
   Console console;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "analysis/split_rules.h"
+#include "driver/held_lines.h"
 #include "driver/hints.h"
 #include "driver/run_end.h"
 #include "driver/unit_selection.h"

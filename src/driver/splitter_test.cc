@@ -52,7 +52,7 @@ class SplitterTest : public ::testing::TestWithParam<Rules> {
   TestRun run{test};
   UnitFiles units{run.files};
   ResponseFile response{run.files};
-  LineBuffer held{test.fs, run.files};
+  LineBuffer held{test.fs, run.files, kMaxHeldLines};
   std::unique_ptr<SplitRules> rules = make_rules(GetParam());
   Splitter splitter{run.console, units, response, held, *rules};
   std::string line;
@@ -167,7 +167,7 @@ SplitOutcome split_source(const std::string& source, std::size_t read_size, Rule
     TestRun run{test};
     UnitFiles units{run.files};
     ResponseFile response{run.files};
-    LineBuffer held{test.fs, run.files};
+    LineBuffer held{test.fs, run.files, kMaxHeldLines};
     std::unique_ptr<SplitRules> rules = make_rules(chosen);
     Splitter splitter{run.console, units, response, held, *rules};
     run.files.open_source("SRC.FOR", line_rule(chosen));
