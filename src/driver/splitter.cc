@@ -144,7 +144,7 @@ std::optional<RunEnd> Splitter::start_unit(const LineVerdict& verdict) {
   counters_.unit_lines += held_.held_count();
   held_.write_to(units_.file());
   open_object_ = rules_.object_name(name, *file_name);
-  if (makefile_ != nullptr) makefile_->unit_started(file_name->view(), verdict.role);
+  if (makefile_ != nullptr) makefile_->unit_started(*file_name, verdict.role);
   return std::nullopt;
 }
 

@@ -47,17 +47,17 @@ void Makefile::keep(char tag, std::string_view a, std::string_view b, std::strin
   pending_used_ += bytes.copy(pending_.data() + pending_used_, bytes.size());
 }
 
-void Makefile::unit_started(std::string_view unit_file, BuildRole role) {
+void Makefile::unit_started(const UnitFileName& unit_file, BuildRole role) {
   if (!file_.is_open()) return;
   const std::string_view why = why_not_buildable(unit_file, role);
   if (!why.empty()) {
-    console_.write_error(msg_left_out_of_makefile(file_.name().view(), unit_file, why).view());
+    console_.write_error(msg_left_out_of_makefile(file_.name().view(), unit_file.view(), why).view());
     unit_skipped();
     return;
   }
-  const char letter = role_letter(role);
+  const char head[] = {role_letter(role), static_cast<char>(unit_file.stem().size())};
   state_ = State::Open;
-  keep(static_cast<char>(EntryTag::Unit), std::string_view(&letter, 1), unit_file);
+  keep(static_cast<char>(EntryTag::Unit), std::string_view(head, sizeof head), unit_file.view());
   units_.append(std::string_view(pending_.data(), pending_used_));
   pending_used_ = 0;
   header_.objects += 1;

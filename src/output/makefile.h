@@ -38,7 +38,7 @@ class Makefile final : public ModuleFacts {
   // What the splitter does with the lines, so that the module statements
   // told while a line is taken go with the unit file that gets the line.
   // A unit file was begun; the lines held before it are in it.
-  void unit_started(std::string_view unit_file, BuildRole role);
+  void unit_started(const UnitFileName& unit_file, BuildRole role);
   // The unit the held lines lead is not written: they go nowhere.
   void unit_skipped();
   // The open or skipped unit ended; lines are held again.
