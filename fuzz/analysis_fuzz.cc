@@ -55,18 +55,21 @@ void check_line(std::string_view bytes) {
   // lines only, where column 7 is never blank.
   StatementImage statement = make_statement_image(card);
   std::string squeezed = model_statement(expected_card);
-  std::string expected_image = std::string(6, ' ') + squeezed;
+  std::string expected_image = std::string(kLabel, ' ') + squeezed;
   expected_image.resize(kCard, ' ');
   if (view(statement.text) != expected_image) {
     finding("statement image: blanks squeezed out, a-z upper-cased", view(statement.text), expected_image);
   }
-  int expected_end = 6 + static_cast<int>(squeezed.size());
+  int expected_end = static_cast<int>(kLabel + squeezed.size());
   if (statement.statement_end != expected_end) {
     finding("statement_end is the column of the last character placed", std::to_string(statement.statement_end),
             std::to_string(expected_end));
   }
-  if (statement.statement_end < 6 || statement.statement_end > 72) finding("statement_end lies in 6..72");
-  if (got_class == ModelClass::Initial && statement.statement_end < 7) {
+  const int label = static_cast<int>(kLabel);
+  if (statement.statement_end < label || statement.statement_end > static_cast<int>(kCard)) {
+    finding("statement_end lies in 6..72");
+  }
+  if (got_class == ModelClass::Initial && statement.statement_end <= label) {
     finding("an initial line has a statement_end of at least 7");
   }
 

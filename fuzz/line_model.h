@@ -8,10 +8,14 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/card_columns.h"
+
 namespace unitsplit::fuzz {
 
-constexpr std::size_t kLineWidth = 128;
-constexpr std::size_t kCard = 72;
+constexpr std::size_t kLineWidth = card_columns::kRecordWidth;
+constexpr std::size_t kCard = card_columns::kStatementEnd;
+constexpr std::size_t kLabel = card_columns::kLabelWidth;  // columns 1-6
+constexpr std::size_t kMark = card_columns::kContinuationColumn;
 
 // The records of a source file as a unit file holds them: each line's text
 // before its first CR, cut to 128 columns, without trailing blanks. Ctrl-Z
@@ -72,15 +76,15 @@ inline std::string padded(std::string_view text, std::size_t width = kLineWidth)
 // 66 characters after the TAB (or after column 6) as columns 7-72.
 inline std::string model_card(std::string_view line128) {
   std::string card(kCard, ' ');
-  std::size_t t = 6;  // 1-based column of the first TAB in 1-6, or 6
-  for (std::size_t col = 1; col <= 6; ++col) {
+  std::size_t t = kLabel;  // 1-based column of the first TAB in 1-6, or 6
+  for (std::size_t col = 1; col <= kLabel; ++col) {
     if (line128[col - 1] == '\t') {
       t = col;
       break;
     }
     card[col - 1] = line128[col - 1];
   }
-  for (std::size_t k = 0; k < 66; ++k) card[6 + k] = line128[t + k];
+  for (std::size_t k = 0; k < kCard - kLabel; ++k) card[kLabel + k] = line128[t + k];
   return card;
 }
 
@@ -89,9 +93,9 @@ enum class ModelClass { Comment, BlankColumn7, Continuation, Initial };
 inline ModelClass model_class(std::string_view card) {
   char c1 = card[0];
   if (c1 == 'C' || c1 == 'c' || c1 == '*' || c1 == '$') return ModelClass::Comment;
-  if (card.substr(0, 6).find('!') != std::string_view::npos) return ModelClass::Comment;
-  if (card[6] == ' ') return ModelClass::BlankColumn7;
-  if (card[5] == ' ' || card[5] == '0') return ModelClass::Initial;
+  if (card.substr(0, kLabel).find('!') != std::string_view::npos) return ModelClass::Comment;
+  if (card[kLabel] == ' ') return ModelClass::BlankColumn7;
+  if (card[kMark - 1] == ' ' || card[kMark - 1] == '0') return ModelClass::Initial;
   return ModelClass::Continuation;
 }
 
@@ -99,7 +103,7 @@ inline ModelClass model_class(std::string_view card) {
 // only a-z raised to upper case. Its image column is 7 + its index.
 inline std::string model_statement(std::string_view card) {
   std::string text;
-  for (std::size_t i = 6; i < kCard; ++i) {
+  for (std::size_t i = kLabel; i < kCard; ++i) {
     char c = card[i];
     if (c == ' ') continue;
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -113,8 +117,10 @@ inline bool model_is_end(std::string_view statement) { return statement == "END"
 // The unit name an initial line gives, without its trailing blanks.
 inline std::string model_name(std::string_view statement) {
   // Column c of the statement image, 1-based; blank outside the text.
-  auto at = [&](std::size_t c) { return c >= 7 && c - 7 < statement.size() ? statement[c - 7] : ' '; };
-  std::size_t statement_end = 6 + statement.size();
+  auto at = [&](std::size_t c) {
+    return c > kLabel && c - kLabel - 1 < statement.size() ? statement[c - kLabel - 1] : ' ';
+  };
+  std::size_t statement_end = kLabel + statement.size();
   if (statement_end < 14) return "MAIN";
   for (std::size_t c = 14; c <= statement_end; ++c) {
     if (at(c) == '=') return "MAIN";

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/held_lines.h"
 #include "driver/run.h"
 #include "finding.h"
 #include "testing/test_console.h"
@@ -126,7 +127,8 @@ void check_run(std::string_view source) {
   for (Unit unit; at < shown.size() && parse_progress(shown[at], unit); ++at) units.push_back(unit);
   const std::vector<std::string> rest(shown.begin() + static_cast<std::ptrdiff_t>(at), shown.end());
   const bool ended = rest.size() == 3 && rest[0].ends_with(" routines") && rest[1] == "  End of file";
-  const bool held_stop = rest.size() == 3 && rest[0] == "More than 2000 leading comments";
+  const bool held_stop =
+      rest.size() == 3 && rest[0] == "More than " + std::to_string(kMaxHeldLines) + " leading comments";
   const bool conflict_stop = rest.size() == 3 && rest[0].starts_with(" Too many conflicting filenames: ");
   const bool deep_stop = rest.size() == 3 && rest[0].starts_with("More than 256 levels of nesting at line ");
   if (status == 1) {

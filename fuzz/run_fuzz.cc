@@ -31,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/held_lines.h"
 #include "driver/run.h"
 #include "finding.h"
 #include "line_model.h"
@@ -42,10 +43,13 @@ namespace {
 // Keeps every count within its console field (a unit takes at least 5
 // bytes, a line 1): the unit number never reaches the control column.
 constexpr std::size_t kMaxInput = 1 << 16;
-constexpr std::size_t kHeldLines = 2000;
+constexpr auto kHeldLines = static_cast<std::size_t>(kMaxHeldLines);
 
 constexpr std::string_view kDevices[] = {"CON",  "USER", "PRN",  "AUX",  "NUL",  "ERR",
                                          "LINE", "COM1", "LPT1", "LPT2", "LPT3", "LPT4"};
+
+// What the console shows when the held lines reach their limit.
+std::string held_stop_text() { return "More than " + std::to_string(kMaxHeldLines) + " leading comments"; }
 
 bool is_device(std::string_view base) {
   for (std::string_view d : kDevices) {
@@ -234,7 +238,7 @@ void check_run(std::string_view source) {
     ending = Ending::EndOfFile;
     lines_read = field_number(rest[0].substr(0, 7));
     routines = field_number(rest[0].substr(18, 6));
-  } else if (rest.size() == 3 && rest[0] == "More than 2000 leading comments" && rest[1] == kStop && rest[2].empty()) {
+  } else if (rest.size() == 3 && rest[0] == held_stop_text() && rest[1] == kStop && rest[2].empty()) {
     ending = Ending::HeldLines;
   } else if (rest.size() == 3 && rest[0].starts_with(kConflicts) && rest[0].ends_with(".*") && rest[1] == kStop &&
              rest[2].empty()) {

@@ -5,8 +5,8 @@ namespace unitsplit {
 namespace {
 
 constexpr char kTab = '\t';
-constexpr std::size_t kLabelWidth = 6;  // label field and continuation column
-constexpr std::size_t kStatementWidth = kCardWidth - kLabelWidth;
+using card_columns::kLabelWidth;
+using card_columns::kStatementWidth;
 
 }  // namespace
 

@@ -4,13 +4,15 @@
 #include <cstdint>
 
 #include "analysis/byte_search.h"
+#include "analysis/card_columns.h"
 
 namespace unitsplit {
 
 namespace {
 
-constexpr std::size_t kLabelWidth = 6;       // label field and continuation column
-constexpr std::size_t kStatementWidth = 66;  // columns 7 to 72
+// Fixed form keeps the card's columns.
+using card_columns::kLabelWidth;
+using card_columns::kStatementWidth;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 

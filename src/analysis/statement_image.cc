@@ -4,7 +4,7 @@ namespace unitsplit {
 
 namespace {
 
-constexpr std::size_t kFirstStatementIndex = 6;  // column 7
+constexpr std::size_t kFirstStatementIndex = card_columns::kLabelWidth;  // column 7
 
 // Only a to z change; bytes above 127 are left alone on purpose, whatever
 // the locale would make of them.

@@ -54,7 +54,7 @@ constexpr HeaderPattern kHeaderTable[] = {
     {"CHARACTER*", kCut, kStaysBlank, NameStart::AfterFunctionKeyword},
 };
 
-constexpr int kStatementStart = 7;
+constexpr int kStatementStart = static_cast<int>(card_columns::kLabelWidth) + 1;
 // Seven characters or fewer cannot be a header with a name; "=" is looked for
 // only from the column right after them, so "PROGRAM=" is still seen.
 constexpr int kShortestNamed = 14;

@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/run.h"
@@ -58,8 +60,19 @@ std::vector<std::string> files_written(const std::string& console) {
   return names;
 }
 
-// "NAME.FOR", "NAME.001", "NAME.001.F90": NAME.OBJ.
-std::string object_of(const std::string& file) { return file.substr(0, file.find('.')) + ".OBJ"; }
+// The objects a whole LIB.CMD lists, in order, as the rules named them.
+std::vector<std::string> objects_listed(const std::string& lib_cmd) {
+  constexpr std::string_view kNext = " &\r\n+";
+  std::vector<std::string> objects;
+  for (std::size_t at = lib_cmd.find(kNext); at != std::string::npos;) {
+    at += kNext.size();
+    const std::size_t end = std::min(lib_cmd.find(kNext, at), lib_cmd.find("\r\n", at));
+    const std::string entry = lib_cmd.substr(at, end - at);
+    objects.push_back(entry.substr(0, entry.find_last_not_of(' ') + 1));
+    at = lib_cmd.find(kNext, at);
+  }
+  return objects;
+}
 
 struct Source {
   const char* what;
@@ -104,6 +117,8 @@ bool mentions(const std::string& text, const std::string& piece) { return text.f
 void expect_sound(const Source& source, const Outcome& clean, const Tree& before, const Outcome& run) {
   const std::string lib = source.output + "LIB.CMD";
   const std::vector<std::string> order = files_written(clean.console);
+  const std::vector<std::string> clean_objects = objects_listed(clean.files.at(lib));
+  ASSERT_EQ(clean_objects.size(), order.size()) << clean.files.at(lib);
   std::set<std::string> present;
   std::string makefile = "<none>";
   for (const auto& [name, bytes] : run.files) {
@@ -123,7 +138,7 @@ void expect_sound(const Source& source, const Outcome& clean, const Tree& before
   for (std::size_t k = 0; k < present.size(); ++k) {
     ASSERT_LT(k, order.size());
     EXPECT_EQ(present.count(order[k]), 1u) << order[k] << " is missing, a later unit is there";
-    objects.push_back(object_of(order[k]));
+    objects.push_back(clean_objects[k]);
   }
   const auto found = run.files.find(lib);
   const std::string now = found == run.files.end() ? "<none>" : found->second;

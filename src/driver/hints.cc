@@ -1,8 +1,8 @@
 #include "driver/hints.h"
 
 #include "analysis/source_form.h"
-#include "records/files.h"
-#include "records/messages.h"
+#include "analysis/unit_file_name.h"
+#include "catalogue/messages.h"
 
 namespace unitsplit {
 

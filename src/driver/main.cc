@@ -5,7 +5,7 @@
 #include <csignal>
 
 #include "driver/run.h"
-#include "records/interrupt.h"
+#include "records/signals.h"
 
 namespace {
 

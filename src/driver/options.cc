@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "catalogue/messages.h"
 #include "output/makefile.h"
-#include "records/messages.h"
 
 namespace unitsplit {
 

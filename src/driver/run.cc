@@ -12,6 +12,7 @@
 #include "analysis/card_rules.h"
 #include "analysis/modern_rules.h"
 #include "analysis/source_form.h"
+#include "catalogue/messages.h"
 #include "driver/hints.h"
 #include "driver/options.h"
 #include "driver/run_end.h"
@@ -28,9 +29,8 @@
 #include "records/dry_run_file_system.h"
 #include "records/failure.h"
 #include "records/files.h"
-#include "records/interrupt.h"
 #include "records/line_buffer.h"
-#include "records/messages.h"
+#include "records/signals.h"
 #include "records/stop.h"
 
 namespace unitsplit {
@@ -141,7 +141,7 @@ struct RunParts {
         files(fs),
         units(files),
         response(files),
-        held(fs, files),
+        held(fs, files, kMaxHeldLines),
         makefile(fs, files, console),
         transcript(console) {}
 

@@ -1,6 +1,6 @@
 #include "driver/run_end.h"
 
-#include "records/messages.h"
+#include "catalogue/messages.h"
 
 namespace unitsplit {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "records/exit_status.h"
+#include "catalogue/exit_status.h"
 
 namespace unitsplit {
 

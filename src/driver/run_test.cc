@@ -167,6 +167,15 @@ TEST(Run, EndOfTypedInputNamesTheLastNameMissing) {
   }
 }
 
+// A device name is there as a source, as it is taken as a unit file: it is
+// opened, not asked for again, and a missing file fails the opening.
+TEST(Run, ADeviceNamedSourceIsLookedForNoFurther) {
+  TestConsole console("PROG.FOR\n");
+  console.work.write_file("PROG.FOR", "      END\n");
+  EXPECT_EQ(run_with(console, {"CON.FOR"}), 1);
+  EXPECT_EQ(console.error_output(), "unitsplit: cannot open CON.FOR: No such file or directory\n");
+}
+
 TEST(Run, StopsAtALimitAreAnIncompleteSplit) {
   TestConsole console;
   console.work.write_file("PROG.FOR", "      SUBROUTINE A\n      END\n      FUNCTION ERR(X)\n      END\n");

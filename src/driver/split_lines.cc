@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "records/interrupt.h"
+#include "records/signals.h"
 
 namespace unitsplit {
 

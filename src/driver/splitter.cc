@@ -2,6 +2,7 @@
 
 #include "analysis/line_text.h"
 #include "analysis/unit_nesting.h"
+#include "catalogue/messages.h"
 
 namespace unitsplit {
 
@@ -153,14 +154,13 @@ std::optional<RunEnd> Splitter::start_unit(const LineVerdict& verdict) {
   state_ = SplitState::UnitOpen;
   counters_.units_written += 1;
   unit_first_line_ = counters_.lines_read - held_.held_count() + 1;
-  const UnitFileName object = rules_.object_name(name, *file_name);
   UnitStart unit;
   unit.number = counters_.units_written;
   unit.kind = verdict.kind;
   unit.role = verdict.role;
   unit.name = name;
-  unit.file = file_name->view();
-  unit.object = object.view();
+  unit.file = *file_name;
+  unit.object = rules_.object_name(name, *file_name);
   unit.first_line = unit_first_line_;
   listener_.unit_started(unit);
   counters_.unit_lines += held_.held_count();

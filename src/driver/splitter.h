@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "analysis/split_rules.h"
+#include "driver/held_lines.h"
 #include "driver/hints.h"
 #include "driver/run_end.h"
 #include "output/unit_files.h"

@@ -71,7 +71,7 @@ class SplitterTest : public ::testing::TestWithParam<Rules> {
   TestRun run{test};
   UnitFiles units{run.files};
   ResponseFile response{run.files};
-  LineBuffer held{test.fs, run.files};
+  LineBuffer held{test.fs, run.files, kMaxHeldLines};
   std::unique_ptr<SplitRules> rules = make_rules(GetParam());
   TestListeners listeners{run.console, response};
   Splitter splitter{units, held, *rules, listeners.all};
@@ -200,7 +200,7 @@ TEST(SelectedUnitsTest, AUnitPassedOverTellsNoFacts) {
   TestConsole test;
   TestRun run{test};
   UnitFiles units{run.files};
-  LineBuffer held{test.fs, run.files};
+  LineBuffer held{test.fs, run.files, kMaxHeldLines};
   ModernRules rules(SourceForm::Free);
   RecordedUnits recorded(true);
   UnitSelection selection({"N"});
@@ -257,7 +257,7 @@ SplitOutcome split_source(const std::string& source, std::size_t read_size, Rule
     TestRun run{test};
     UnitFiles units{run.files};
     ResponseFile response{run.files};
-    LineBuffer held{test.fs, run.files};
+    LineBuffer held{test.fs, run.files, kMaxHeldLines};
     std::unique_ptr<SplitRules> rules = make_rules(chosen);
     TestListeners listeners{run.console, response};
     Splitter splitter{units, held, *rules, listeners.all};

@@ -3,8 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "analysis/unit_file_name.h"
+#include "catalogue/messages.h"
 #include "records/failure.h"
-#include "records/messages.h"
 
 namespace unitsplit {
 
@@ -60,7 +61,8 @@ std::optional<SourceName> take_typed_name(Console& console, const std::optional<
 // is told before the prompt asks again.
 std::optional<SourceName> find_source(std::optional<SourceName> name, bool may_ask, Console& console, Files& files) {
   while (name) {
-    const int why = files.source_missing(name->view());
+    // A device name is there as it is for a unit file of the card rules.
+    const int why = files.source_missing(name->view(), is_device_name(name->view()));
     if (why == 0) return name;
     if (!may_ask) fail(Operation::Open, name->view(), why);
     const std::string_view reason = why == ENOENT ? std::string_view("no such file") : std::strerror(why);

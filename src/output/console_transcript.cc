@@ -1,10 +1,10 @@
 #include "output/console_transcript.h"
 
-#include "records/messages.h"
+#include "catalogue/messages.h"
 
 namespace unitsplit {
 
-void ConsoleTranscript::unit_started(const UnitStart& unit) { console_.show(msg_writing(unit.number, unit.file)); }
+void ConsoleTranscript::unit_started(const UnitStart& unit) { console_.show(msg_writing(unit.number, unit.file.view())); }
 
 void ConsoleTranscript::unit_closed(const UnitClose& unit) { console_.show(msg_unit_lines(unit.lines)); }
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "records/mix_bits.h"
+#include "base/name_hash.h"
 
 namespace unitsplit {
 
@@ -55,9 +55,7 @@ std::size_t MadeNames::short_slot(std::uint64_t key) const {
 }
 
 std::size_t MadeNames::entry_slot(std::string_view name) const {
-  std::uint64_t hash = 0xCBF29CE484222325u;
-  for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
-  for (std::size_t i = mix_bits(hash) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
+  for (std::size_t i = name_hash(name) & (kSlots - 1);; i = (i + 1) & (kSlots - 1)) {
     if (index_[i] == 0 || entries_[index_[i] - 1].name.view() == name) return i;
   }
 }

@@ -20,12 +20,6 @@ bool ends_with_letters(std::string_view name, std::string_view ending) {
   return std::equal(tail.begin(), tail.end(), ending.begin(), [](char a, char b) { return lower(a) == lower(b); });
 }
 
-// The part of a unit file name before the extension the rules give.
-std::string_view stem(std::string_view unit_file) {
-  if (ends_with_letters(unit_file, ".FOR") || ends_with_letters(unit_file, ".F90")) unit_file.remove_suffix(4);
-  return unit_file;
-}
-
 BuildName build_name(std::string_view text, std::string_view suffix) {
   BuildName name;
   const std::size_t n = std::min(text.size(), name.chars.size() - suffix.size());
@@ -38,41 +32,44 @@ BuildName build_name(std::string_view text, std::string_view suffix) {
 // The targets the makefile has of its own.
 constexpr std::string_view kOwnTargets[] = {"all", "objects", "programs", "clean"};
 
+bool same_letters(std::string_view a, std::string_view b) { return a.size() == b.size() && ends_with_letters(a, b); }
+
 // The form gfortran reads a file in by its extension.
 enum class NamedForm { Fixed, Free, None };
 
-NamedForm named_form(std::string_view file) {
+NamedForm named_form(std::string_view extension) {
   for (std::string_view e : {".f", ".for", ".ftn", ".fpp"})
-    if (ends_with_letters(file, e)) return NamedForm::Fixed;
+    if (same_letters(extension, e)) return NamedForm::Fixed;
   for (std::string_view e : {".f90", ".f95", ".f03", ".f08"})
-    if (ends_with_letters(file, e)) return NamedForm::Free;
+    if (same_letters(extension, e)) return NamedForm::Free;
   return NamedForm::None;
 }
 
 }  // namespace
 
-BuildName object_name(std::string_view unit_file) { return build_name(stem(unit_file), ".o"); }
+BuildName object_name(std::string_view unit_file_stem) { return build_name(unit_file_stem, ".o"); }
 
-BuildName program_name(std::string_view unit_file) {
-  BuildName name = build_name(stem(unit_file), "");
+BuildName program_name(std::string_view unit_file_stem) {
+  BuildName name = build_name(unit_file_stem, "");
   for (std::size_t i = 0; i < name.length; ++i) name.chars[i] = lower(name.chars[i]);
   return name;
 }
 
-std::string_view why_not_buildable(std::string_view unit_file, BuildRole role) {
-  const bool plain = !unit_file.empty() && unit_file[0] != '-' && unit_file[0] != '.' &&
-                     std::all_of(unit_file.begin(), unit_file.end(), make_takes);
+std::string_view why_not_buildable(const UnitFileName& unit_file, BuildRole role) {
+  const std::string_view file = unit_file.view();
+  const bool plain =
+      !file.empty() && file[0] != '-' && file[0] != '.' && std::all_of(file.begin(), file.end(), make_takes);
   if (!plain) return "make cannot take its name";
   if (role != BuildRole::MainProgram) return {};
-  const BuildName program = program_name(unit_file);
+  const BuildName program = program_name(unit_file.stem());
   for (std::string_view own : kOwnTargets)
     if (program.view() == own) return "its program would be named like a target of the makefile";
   return {};
 }
 
-std::string_view form_options(std::string_view unit_file, UnitForms forms) {
+std::string_view form_options(std::string_view unit_file_extension, UnitForms forms) {
   const bool free = forms.form == SourceForm::Free;
-  const NamedForm named = named_form(unit_file);
+  const NamedForm named = named_form(unit_file_extension);
   if (named == NamedForm::None) {
     if (!forms.preprocessed) return free ? "-x f95" : "-x f77";
     return free ? "-x f95-cpp-input" : "-x f77-cpp-input";

@@ -22,18 +22,18 @@ struct BuildName {
   std::string_view view() const { return {chars.data(), length}; }
 };
 
-// The object of a unit file, named after it without the extension the rules
-// gave it: SOLVE.FOR and SOLVE.F90 give SOLVE.o, SOLVE.001 gives SOLVE.001.o,
-// IMPL.001.F90 gives IMPL.001.o.
-BuildName object_name(std::string_view unit_file);
+// The object of a unit file, named after its stem (UnitFileName::stem, the
+// name without the extension the rules gave it): SOLVE.FOR and SOLVE.F90
+// give SOLVE.o, SOLVE.001 gives SOLVE.001.o, IMPL.001.F90 gives IMPL.001.o.
+BuildName object_name(std::string_view unit_file_stem);
 // A main program's program: its object's name without ".o", lower case.
-BuildName program_name(std::string_view unit_file);
+BuildName program_name(std::string_view unit_file_stem);
 
 // Why the makefile cannot name the unit's files (make gives no portable way
 // to write blanks, "#", ":", "=", "%", wild cards, quotes and the like in a
 // rule, and a name that begins with "-" or "." is taken for something else),
 // or why its program cannot be a target of its own; empty when it can.
-std::string_view why_not_buildable(std::string_view unit_file, BuildRole role);
+std::string_view why_not_buildable(const UnitFileName& unit_file, BuildRole role);
 
 // How a compiler is to read the unit files: their form, and whether through
 // the preprocessor where their names do not say.
@@ -42,9 +42,10 @@ struct UnitForms {
   SourceForm form = SourceForm::Fixed;
 };
 
-// The compiler options that tell the form of a unit file whose name does
-// not tell it, or tells another: "-x f77" for SOLVE.001 of the card rules.
-std::string_view form_options(std::string_view unit_file, UnitForms forms);
+// The compiler options that tell the form of a unit file whose extension
+// (UnitFileName::extension) does not tell it, or tells another: "-x f77"
+// for SOLVE.001 of the card rules, which has none.
+std::string_view form_options(std::string_view unit_file_extension, UnitForms forms);
 
 // The library file: lib, the library name without ".LIB" and without the
 // directories before it, in lower case, and ".a"; characters make could not

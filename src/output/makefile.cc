@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "catalogue/messages.h"
 #include "output/unit_entries.h"
 #include "records/failure.h"
-#include "records/messages.h"
 
 namespace unitsplit {
 
@@ -49,17 +49,17 @@ void Makefile::keep(char tag, std::string_view a, std::string_view b, std::strin
 
 void Makefile::unit_started(const UnitStart& unit) {
   if (!file_.is_open()) return;
-  const std::string_view unit_file = unit.file;
+  const UnitFileName& unit_file = unit.file;
   const BuildRole role = unit.role;
   const std::string_view why = why_not_buildable(unit_file, role);
   if (!why.empty()) {
-    console_.write_error(msg_left_out_of_makefile(file_.name().view(), unit_file, why).view());
+    console_.write_error(msg_left_out_of_makefile(file_.name().view(), unit_file.view(), why).view());
     unit_passed_over();
     return;
   }
-  const char letter = role_letter(role);
+  const char head[] = {role_letter(role), static_cast<char>(unit_file.stem().size())};
   state_ = State::Open;
-  keep(static_cast<char>(EntryTag::Unit), std::string_view(&letter, 1), unit_file);
+  keep(static_cast<char>(EntryTag::Unit), std::string_view(head, sizeof head), unit_file.view());
   units_.append(std::string_view(pending_.data(), pending_used_));
   pending_used_ = 0;
   header_.objects += 1;

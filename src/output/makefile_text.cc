@@ -11,11 +11,16 @@ constexpr std::size_t kLineWidth = 78;
 struct UnitView {
   BuildRole role;
   std::string_view file;
+  std::size_t stem_length;
+
+  std::string_view stem() const { return file.substr(0, stem_length); }
 };
 
+// The role's letter, the stem's length and a blank come before the name.
 UnitView unit_of(const Entry& entry) {
   const std::string_view b = entry.bytes;
-  return {role_of_letter(b.empty() ? 'L' : b[0]), b.size() > 2 ? b.substr(2) : std::string_view()};
+  if (b.size() <= 3) return {role_of_letter(b.empty() ? 'L' : b[0]), {}, 0};
+  return {role_of_letter(b[0]), b.substr(3), static_cast<unsigned char>(b[1])};
 }
 
 struct SubmoduleView {
@@ -63,7 +68,8 @@ class Writer {
   const MakefileHeader& h_;
   bool unit_open_ = false;
   BuildRole role_ = BuildRole::LibraryMember;
-  BuildName file_{};  // the unit file's name, kept past the entry it came in
+  BuildName file_{};             // the unit file's name, kept past the entry it came in
+  std::size_t stem_length_ = 0;  // and where its extension begins
   BuildName object_{};
 };
 
@@ -88,7 +94,7 @@ void Writer::module_macros() {
   BuildName object;
   bool any = false;
   for (Entry e; reader.next(e);) {
-    if (e.tag == EntryTag::Unit) object = object_name(unit_of(e).file);
+    if (e.tag == EntryTag::Unit) object = object_name(unit_of(e).stem());
     if (e.tag != EntryTag::Module && e.tag != EntryTag::Submodule) continue;
     if (!any) {
       put("\n# The object of each module and submodule: its compile writes the\n");
@@ -111,7 +117,8 @@ void Writer::begin_unit(const UnitView& unit) {
   unit_open_ = true;
   role_ = unit.role;
   file_.length = static_cast<std::uint8_t>(unit.file.copy(file_.chars.data(), file_.chars.size()));
-  object_ = object_name(unit.file);
+  stem_length_ = unit.stem_length;
+  object_ = object_name(unit.stem());
   put("\n");
   write_make_word(f_, object_.view());
   put(": ");
@@ -125,7 +132,7 @@ void Writer::end_unit() {
   unit_open_ = false;
   const std::string_view file = file_.view();
   put("\n\t$(FC) $(FFLAGS) ");
-  const std::string_view options = form_options(file, h_.forms);
+  const std::string_view options = form_options(file.substr(stem_length_), h_.forms);
   if (!options.empty()) {
     put(options);
     put(" ");
@@ -138,7 +145,7 @@ void Writer::end_unit() {
   write_make_word(f_, object_.view());
   put("\n");
   if (role_ != BuildRole::MainProgram) return;
-  const BuildName program = program_name(file);
+  const BuildName program = program_name(file.substr(0, stem_length_));
   put("programs: ");
   write_make_word(f_, program.view());
   put("\n");
@@ -203,7 +210,7 @@ void Writer::list(std::string_view macro, bool (*wanted)(BuildRole), bool progra
   for (Entry e; reader.next(e);) {
     if (e.tag != EntryTag::Unit || !wanted(unit_of(e).role)) continue;
     const UnitView unit = unit_of(e);
-    const BuildName name = programs ? program_name(unit.file) : object_name(unit.file);
+    const BuildName name = programs ? program_name(unit.stem()) : object_name(unit.stem());
     if (in_parts && done > 0 && done % kNamesPerCommand == 0) {
       put("\n");
       put_part(macro, done / kNamesPerCommand + 1);

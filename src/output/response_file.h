@@ -58,7 +58,7 @@ class ResponseFile final : public UnitListener {
   void finish();
 
   void unit_started(const UnitStart& unit) override {
-    open_object_length_ = unit.object.copy(open_object_.data(), open_object_.size());
+    open_object_length_ = unit.object.view().copy(open_object_.data(), open_object_.size());
   }
   void unit_closed(const UnitClose&) override { add_object({open_object_.data(), open_object_length_}); }
   void split_ended(const SplitSummary& summary) override {

@@ -1,13 +1,11 @@
 #include "output/taken_numbers.h"
 
+#include "base/name_hash.h"
+
 namespace unitsplit {
 
 std::size_t TakenNumbers::home_of(std::string_view name) {
-  std::uint64_t key = 0xCBF29CE484222325u;
-  for (const char c : name) key = (key ^ static_cast<unsigned char>(c)) * 0x100000001B3u;
-  // Multiplying mixes every character into the top bits, which pick the slot.
-  key *= 0x9E3779B97F4A7C15u;
-  return static_cast<std::size_t>(key >> 54) & (kSlots - 1);
+  return static_cast<std::size_t>(name_hash(name)) & (kSlots - 1);
 }
 
 int TakenNumbers::first_unknown(std::string_view name) const {

@@ -14,7 +14,8 @@
 namespace unitsplit {
 
 enum class EntryTag : char {
-  Unit = 'U',       // the build role's letter, then the unit file name
+  Unit = 'U',       // the build role's letter and the length of the file
+                    // name's stem, then the unit file name
   Module = 'M',     // the module it defines
   Submodule = 'S',  // "ancestor parent name" of the submodule it defines
   Uses = 'D',       // a module it uses

@@ -7,16 +7,16 @@ namespace unitsplit {
 // Names open in this run and device names are answered in memory; a name
 // that would lead out of the output directory is never looked up: its
 // creation is refused instead.
-bool UnitFiles::name_held(std::string_view file_name, bool devices_reserved) const {
-  if (!FileName(file_name).is_plain()) return false;
-  return devices_reserved ? files_.name_held(file_name) : files_.is_open_name(file_name);
+bool UnitFiles::name_held(const UnitFileName& file_name, bool devices_reserved) const {
+  if (!FileName(file_name.view()).is_plain()) return false;
+  return (devices_reserved && is_device_name(file_name)) || files_.is_open_name(file_name.view());
 }
 
 // The exclusive creation is the existence test: a file, a directory or a link
 // of that name, dangling or not, refuses it, as does a name that another
 // process took a moment ago. Then the next number is tried.
-bool UnitFiles::create(std::string_view file_name, bool devices_reserved) {
-  return !name_held(file_name, devices_reserved) && files_.create(file_, file_name);
+bool UnitFiles::create(const UnitFileName& file_name, bool devices_reserved) {
+  return !name_held(file_name, devices_reserved) && files_.create(file_, file_name.view());
 }
 
 std::optional<UnitFileName> UnitFiles::open(const SplitRules& rules, std::string_view unit_name) {
@@ -24,7 +24,7 @@ std::optional<UnitFileName> UnitFiles::open(const SplitRules& rules, std::string
   const int first = taken_.first_unknown(unit_name);
   for (int number = first; number <= kMaxFileNumber; ++number) {
     const UnitFileName chosen = rules.file_name(unit_name, number);
-    if (!create(chosen.view(), rules.reserves_device_names())) continue;
+    if (!create(chosen, rules.reserves_device_names())) continue;
     // The plain name is remembered too: a later unit of the name is no unit
     // that found its name taken by someone else's file.
     taken_.remember(unit_name, number + 1);
@@ -40,7 +40,7 @@ std::optional<UnitFileName> UnitFiles::open_replacing(const SplitRules& rules, s
   const bool may_replace = made_->may_replace(unit_name);
   for (int number = first; number <= kMaxFileNumber; ++number) {
     const UnitFileName chosen = rules.file_name(unit_name, number);
-    if (name_held(chosen.view(), rules.reserves_device_names())) continue;
+    if (name_held(chosen, rules.reserves_device_names())) continue;
     if (!files_.create_or_replace_unit(file_, chosen.view(), may_replace)) continue;
     made_->remember(unit_name, number + 1);
     displaced_ = first == 0 && number > 0;

@@ -62,8 +62,8 @@ class UnitFiles {
   }
 
  private:
-  bool name_held(std::string_view file_name, bool devices_reserved) const;
-  bool create(std::string_view file_name, bool devices_reserved);
+  bool name_held(const UnitFileName& file_name, bool devices_reserved) const;
+  bool create(const UnitFileName& file_name, bool devices_reserved);
   std::optional<UnitFileName> open_replacing(const SplitRules& rules, std::string_view unit_name);
 
   // A unit file takes its text in pieces of 256 KiB: the millions of lines

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "analysis/split_rules.h"
+#include "analysis/unit_file_name.h"
 
 namespace unitsplit {
 
@@ -21,8 +22,8 @@ struct UnitStart {
   UnitKind kind = UnitKind::MainProgram;
   BuildRole role = BuildRole::LibraryMember;
   std::string_view name;        // upper case, as the rules name it
-  std::string_view file;        // the unit file's name
-  std::string_view object;      // its object file, as LIB.CMD lists it
+  UnitFileName file;            // the unit file's name, in its parts
+  UnitFileName object;          // its object file, as LIB.CMD lists it
   std::int64_t first_line = 0;  // the source line its file begins with
 };
 

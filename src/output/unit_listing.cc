@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "records/messages.h"
+#include "catalogue/messages.h"
 
 namespace unitsplit {
 
@@ -130,9 +130,9 @@ void UnitListing::unit_started(const UnitStart& unit) {
   add_field(open_entry_, std::to_string(unit.number));
   add_field(open_entry_, kind_word(unit.kind));
   add_field(open_entry_, unit.name);
-  add_field(open_entry_, unit.file);
+  add_field(open_entry_, unit.file.view());
   add_field(open_entry_, std::to_string(unit.first_line));
-  add_field(open_entry_, unit.object);
+  add_field(open_entry_, unit.object.view());
   open_facts_ = std::move(pending_);
   pending_.clear();
   facts_open_ = true;

@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <string_view>
 
+#include "catalogue/messages.h"
 #include "records/byte_source.h"
 #include "records/field.h"
 #include "records/file_system.h"
-#include "records/messages.h"
 #include "records/output_file.h"
 #include "records/record_reader.h"
 

@@ -4,8 +4,8 @@
 // the rest of the run; what would be written to it is counted and dropped.
 #pragma once
 
+#include "base/name_set.h"
 #include "records/file_system.h"
-#include "records/name_set.h"
 
 namespace unitsplit {
 

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "records/interrupt.h"
+#include "records/signals.h"
 
 namespace unitsplit {
 

@@ -3,11 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
+#include "catalogue/messages.h"
 #include "records/failure.h"
-#include "records/messages.h"
 
 namespace unitsplit {
 
@@ -15,16 +14,7 @@ namespace {
 
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the user's umask
 
-constexpr std::string_view kDeviceNames[] = {"CON",  "USER", "PRN",  "AUX",  "NUL",  "ERR",
-                                             "LINE", "COM1", "LPT1", "LPT2", "LPT3", "LPT4"};
-
 }  // namespace
-
-bool is_device_name(std::string_view name) {
-  std::size_t point = name.rfind('.');
-  std::string_view base = point == std::string_view::npos ? name : name.substr(0, point);
-  return std::find(std::begin(kDeviceNames), std::end(kDeviceNames), base) != std::end(kDeviceNames);
-}
 
 Files::Files(FileSystem& fs) : fs_(fs), user_(::geteuid()), source_(fs) {}
 
@@ -46,18 +36,16 @@ void Files::close_output_directory() {
   output_directory_ = kWorkingDirectory;
 }
 
-int Files::missing(int directory, std::string_view field) {
+int Files::missing(int directory, std::string_view field, bool reserved) {
   FileName name(field);
   // A name that cannot reach the file system cannot exist.
   if (name.too_long()) return ENAMETOOLONG;
   if (name.empty() || name.has_nul()) return ENOENT;
-  if (name_held(name.view())) return 0;
+  if (reserved || is_open_name(name.view())) return 0;
   struct stat st {};
   const int rc = fs_.stat(directory, name.c_str(), &st, false);
   return rc < 0 ? -rc : 0;
 }
-
-bool Files::name_held(std::string_view name) const { return is_device_name(name) || is_open_name(name); }
 
 std::optional<mode_t> Files::check_replaceable(const FileName& name) {
   struct stat st {};
@@ -113,7 +101,7 @@ void Files::replace(OutputFile& file, std::string_view field) {
 
 bool Files::may_replace_unit(std::string_view field) {
   FileName name(field);
-  if (!name.is_plain() || name_held(name.view())) return false;
+  if (!name.is_plain() || is_open_name(name.view())) return false;
   NameFacts facts;
   return fs_.look(output_directory_, name.c_str(), &facts) == 0 && may_replace_unit(name, facts);
 }

@@ -19,10 +19,6 @@
 
 namespace unitsplit {
 
-// A name whose part before its last point is a device name of the DOS
-// world (CON, PRN, LINE, LPT1, ...): it always counts as taken.
-bool is_device_name(std::string_view name);
-
 class Files {
  public:
   explicit Files(FileSystem& fs);
@@ -41,20 +37,18 @@ class Files {
   void open_output_directory(std::string_view path);
   int output_directory() const { return output_directory_; }
 
-  // Existence of a name: a file, directory or link; a file open in this run;
-  // or a device name (CON, PRN, LPT1, ... before the last point). Never
-  // fails. The source is looked for in the working directory, the names of
-  // files to be written in the output directory.
+  // Existence of a name: a file, directory or link; or a file open in this
+  // run. Never fails. The source is looked for in the working directory, the
+  // names of files to be written in the output directory.
   bool source_exists(std::string_view name) { return missing(kWorkingDirectory, name) == 0; }
   bool name_taken(std::string_view name) { return missing(output_directory_, name) == 0; }
   // Why the source is not there, as an errno (ENOENT, ENAMETOOLONG, ...);
-  // 0 when it exists.
-  int source_missing(std::string_view name) { return missing(kWorkingDirectory, name); }
-  // The part of the existence test that needs no file system: a device name
-  // or a file open in this run. For a file about to be created, create()
-  // answers the rest in the same call that makes it.
-  bool name_held(std::string_view name) const;
-  // The same without the device names: a file open in this run.
+  // 0 when it exists. A `reserved` name (one the caller's rules take for
+  // a device) is there whenever it can name a file at all.
+  int source_missing(std::string_view name, bool reserved) { return missing(kWorkingDirectory, name, reserved); }
+  // The part of the existence test that needs no file system: a file open
+  // in this run. For a file about to be created, create() answers the rest
+  // in the same call that makes it.
   bool is_open_name(std::string_view name) const;
 
   // Begins a file that replaces the file of its name as a whole when it is
@@ -125,7 +119,7 @@ class Files {
 
   static constexpr std::size_t kMaxOpenFiles = 4;
 
-  int missing(int directory, std::string_view name);
+  int missing(int directory, std::string_view name, bool reserved = false);
   bool may_replace_unit(const FileName& name, const NameFacts& facts);
   // The old file's permission bits when it is a regular file.
   std::optional<mode_t> check_replaceable(const FileName& name);

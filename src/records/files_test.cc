@@ -38,11 +38,16 @@ TEST_F(FilesTest, ExistenceTest) {
     const char* name;
     bool exists;
   } cases[] = {
-      {"PROG.FOR", true},     {"  PROG.FOR  ", true}, {"prog.for", false}, {"SUBDIR", true},
-      {"DANGLING.FOR", true}, {"MISSING.FOR", false}, {"", false},         {"   ", false},
-      {"CON.FOR", true},      {"PRN.001", true},      {"LPT1.FOR", true},  {"LINE", true},
-      {"ERR.X.FOR", false},   {"CON.X.FOR", false},   {"con.for", false},  {"LPT5.FOR", false},
-      {"USER.", true},        {"NUL.A.B", false},     {"COM1.OBJ", true},  {"AUX", true},
+      {"PROG.FOR", true},
+      {"  PROG.FOR  ", true},
+      {"prog.for", false},
+      {"SUBDIR", true},
+      {"DANGLING.FOR", true},
+      {"MISSING.FOR", false},
+      {"", false},
+      {"   ", false},
+      // Device names are the rules' to reserve: here they are names like any.
+      {"CON.FOR", false},
   };
   for (const Case& c : cases) EXPECT_EQ(files().name_taken(c.name), c.exists) << '"' << c.name << '"';
   EXPECT_FALSE(files().name_taken("P\0ROG.FOR"s));

@@ -15,7 +15,12 @@ constexpr std::string_view kScratchName = "a scratch file";
 }  // namespace
 
 // The arena is not filled in advance: only the pages lines reach are touched.
-LineBuffer::LineBuffer(FileSystem& fs, const Files& files) : fs_(fs), files_(files), arena_(new char[kArenaSize]) {}
+LineBuffer::LineBuffer(FileSystem& fs, const Files& files, std::int64_t max_lines)
+    : fs_(fs),
+      files_(files),
+      max_lines_(max_lines),
+      arena_size_(static_cast<std::size_t>(max_lines) * (kSourceLineWidth + 2)),
+      arena_(new char[arena_size_]) {}
 
 LineBuffer::~LineBuffer() {
   if (scratch_ >= 0) fs_.close(scratch_);
@@ -23,8 +28,8 @@ LineBuffer::~LineBuffer() {
 
 void LineBuffer::add(std::string_view text) {
   count_ += 1;
-  if (text.size() + 2 > kArenaSize - used_) spill();
-  if (text.size() + 2 > kArenaSize) {
+  if (text.size() + 2 > arena_size_ - used_) spill();
+  if (text.size() + 2 > arena_size_) {
     spill_bytes(text.data(), text.size());
     spill_bytes("\r\n", 2);
     return;
@@ -36,8 +41,8 @@ void LineBuffer::add(std::string_view text) {
 
 void LineBuffer::add_exact(std::string_view line) {
   count_ += 1;
-  if (line.size() > kArenaSize - used_) spill();
-  if (line.size() > kArenaSize) {
+  if (line.size() > arena_size_ - used_) spill();
+  if (line.size() > arena_size_) {
     spill_bytes(line.data(), line.size());
     return;
   }
@@ -78,7 +83,7 @@ void LineBuffer::write_range(OutputFile& file, std::uint64_t from, std::uint64_t
   // them back through, once its own lines have gone out after them.
   spill();
   for (std::uint64_t done = from; done < to;) {
-    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kArenaSize, to - done));
+    std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(arena_size_, to - done));
     ssize_t n = fs_.pread(scratch_, arena_.get(), want, static_cast<off_t>(done));
     if (n <= 0) fail(Operation::Read, kScratchName, n < 0 ? static_cast<int>(-n) : EIO);
     file.write_bytes(std::string_view(arena_.get(), static_cast<std::size_t>(n)));

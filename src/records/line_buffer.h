@@ -2,8 +2,8 @@
 // they lead (or for the one that ended before them), each as the bytes it
 // will be written as. They are kept in a fixed arena, and what does not fit
 // there in a scratch file that has no name, so memory stays the same however
-// long the lines are. 2000 lines of 128 columns, the most the card rules can
-// hold, fit the arena.
+// long the lines are. The arena takes the most lines that may be held, at
+// 128 columns each, the most a line of the card rules has.
 #pragma once
 
 #include <cstddef>
@@ -18,17 +18,12 @@
 
 namespace unitsplit {
 
-// When this many lines wait for a unit, the run stops.
-constexpr std::int64_t kMaxHeldLines = 2000;
-
 class LineBuffer {
  public:
-  static constexpr std::size_t kArenaSize = 256 * 1024;
-  static_assert(kMaxHeldLines * (kSourceLineWidth + 2) <= kArenaSize);
-
-  // The scratch file, when one is needed, is made in the output directory
-  // of `files`.
-  LineBuffer(FileSystem& fs, const Files& files);
+  // Full with `max_lines` lines held, of which that many of 128 columns
+  // (and their CR LF) fit the arena. The scratch file, when one is needed,
+  // is made in the output directory of `files`.
+  LineBuffer(FileSystem& fs, const Files& files, std::int64_t max_lines);
   ~LineBuffer();
   LineBuffer(const LineBuffer&) = delete;
   LineBuffer& operator=(const LineBuffer&) = delete;
@@ -38,7 +33,7 @@ class LineBuffer {
   // Holds one line as it stands, with its own line end or none.
   void add_exact(std::string_view line);
   std::int64_t held_count() const { return count_; }
-  bool full() const { return count_ >= kMaxHeldLines; }
+  bool full() const { return count_ >= max_lines_; }
   // Writes every held line to `file`, in order, and holds none after.
   void write_to(OutputFile& file);
   void clear();
@@ -64,6 +59,8 @@ class LineBuffer {
 
   FileSystem& fs_;
   const Files& files_;
+  const std::int64_t max_lines_;
+  const std::size_t arena_size_;
   int scratch_ = -1;
   std::unique_ptr<char[]> arena_;
   std::size_t used_ = 0;

@@ -107,7 +107,7 @@ class RecordReader {
   // Ctrl-Z and NUL bytes at the end of the data seen so far: text only if
   // something other than such a byte follows them. Only the first few can
   // ever reach a field, so only those are kept.
-  static constexpr std::size_t kMaxWidth = 128;
+  static constexpr std::size_t kMaxWidth = kSourceLineWidth;
   std::array<char, kMaxWidth> pending_{};
   std::uint64_t pending_count_ = 0;
 };

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "records/interrupt.h"
+#include "records/signals.h"
 
 namespace unitsplit {
 

@@ -6,11 +6,11 @@
 #include <optional>
 #include <string_view>
 
+#include "catalogue/exit_status.h"
+#include "catalogue/messages.h"
 #include "records/console.h"
-#include "records/exit_status.h"
 #include "records/failure.h"
 #include "records/files.h"
-#include "records/messages.h"
 
 namespace unitsplit {
 

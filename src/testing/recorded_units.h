@@ -33,9 +33,9 @@ class RecordedUnits final : public UnitListener {
 
   bool wants_module_facts() const override { return wants_facts_; }
   void unit_started(const UnitStart& unit) override {
-    units.push_back({unit.number, unit.kind, unit.role, std::string(unit.name), std::string(unit.file),
-                     std::string(unit.object), unit.first_line});
-    note("start " + std::to_string(unit.number) + " " + std::string(unit.file));
+    units.push_back({unit.number, unit.kind, unit.role, std::string(unit.name), std::string(unit.file.view()),
+                     std::string(unit.object.view()), unit.first_line});
+    note("start " + std::to_string(unit.number) + " " + std::string(unit.file.view()));
   }
   void unit_passed_over() override { note("passed over"); }
   void statements_ended() override { note("ended"); }

@@ -1,4 +1,4 @@
-#include "records/int_field.h"
+#include "catalogue/int_field.h"
 
 #include <gtest/gtest.h>
 

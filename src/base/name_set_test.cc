@@ -1,4 +1,4 @@
-#include "records/name_set.h"
+#include "base/name_set.h"
 
 #include <gtest/gtest.h>
 

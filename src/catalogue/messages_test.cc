@@ -1,4 +1,4 @@
-#include "records/messages.h"
+#include "catalogue/messages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "records/messages.h"
+#include "catalogue/messages.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "records/int_field.h"
+#include "catalogue/int_field.h"
 
 namespace unitsplit {
 

@@ -1,4 +1,4 @@
-#include "records/interrupt.h"
+#include "records/signals.h"
 
 #include <poll.h>
 #include <signal.h>

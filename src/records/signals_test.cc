@@ -1,4 +1,4 @@
-#include "records/interrupt.h"
+#include "records/signals.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,6 +1,6 @@
-#include "records/name_set.h"
+#include "base/name_set.h"
 
-#include "records/mix_bits.h"
+#include "base/name_hash.h"
 
 namespace unitsplit {
 
