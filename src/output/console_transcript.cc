@@ -4,7 +4,9 @@
 
 namespace unitsplit {
 
-void ConsoleTranscript::unit_started(const UnitStart& unit) { console_.show(msg_writing(unit.number, unit.file.view())); }
+void ConsoleTranscript::unit_started(const UnitStart& unit) {
+  console_.show(msg_writing(unit.number, unit.file.view()));
+}
 
 void ConsoleTranscript::unit_closed(const UnitClose& unit) { console_.show(msg_unit_lines(unit.lines)); }
 
