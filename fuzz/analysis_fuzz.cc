@@ -1,8 +1,13 @@
-// Fuzz target for the line analysis: the input's first 128 bytes are one
-// source line (blank-filled when shorter). Its card image, line class,
-// statement image, END test and unit name must be exactly what the rules
-// give (line_model.h), and the quick END test on the card must agree with
-// the END test on the statement image.
+// Fuzz target for the card rules' reading of a line: the input up to its
+// first LF or CR, at most 128 bytes, is one source line as read, and the
+// bytes after it are what follows it in the read block. Its card image,
+// line class, statement image, END test and unit name must be exactly what
+// the rules give (line_model.h): the END test as the run asks it, with the
+// block's bytes past the line in reach, and only of lines that the look of
+// the bulk copy (kEndLineLook) lets through. The card reference that the
+// unit tests hold the rules to must give the model's answers too.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,10 +15,12 @@
 
 #include "analysis/card_image.h"
 #include "analysis/line_class.h"
+#include "analysis/line_text.h"
 #include "analysis/statement_image.h"
 #include "analysis/unit_name.h"
 #include "finding.h"
 #include "line_model.h"
+#include "testing/card_line_reference.h"
 
 namespace unitsplit::fuzz {
 namespace {
@@ -35,21 +42,38 @@ ModelClass as_model(LineClass c) {
     case LineClass::Continuation: return ModelClass::Continuation;
     case LineClass::Initial: return ModelClass::Initial;
   }
-  finding("classify_line gives a value outside LineClass");
+  finding("a line class outside LineClass");
 }
 
-void check_line(std::string_view bytes) {
-  std::string text = padded(bytes);
+const char* end_name(bool end) { return end ? "END" : "not END"; }
+
+// What the look of a pass over many lines lets through, read from its
+// terms: the letter (either case) in its column, or the other byte in a
+// column before it.
+bool passes_look(std::string_view text, StopLook look) {
+  const std::size_t column = look.column - 1;
+  if (text.size() > column && (text[column] | 0x20) == look.letter) return true;
+  return text.substr(0, column).find(look.other) != std::string_view::npos;
+}
+
+// `block` holds the line and the bytes after it, 16 of which the END test
+// may read.
+void check_line(std::string_view text, const char* block) {
+  std::string blank_filled = padded(text);
   SourceLine line{};
-  for (std::size_t i = 0; i < line.size(); ++i) line[i] = text[i];
+  for (std::size_t i = 0; i < line.size(); ++i) line[i] = blank_filled[i];
 
   CardImage card = make_card_image(line);
-  std::string expected_card = model_card(text);
+  std::string expected_card = model_card(blank_filled);
   if (view(card) != expected_card) finding("card image follows the TAB rule", view(card), expected_card);
 
-  ModelClass got_class = as_model(classify_line(card));
   ModelClass expected_class = model_class(expected_card);
+  ModelClass got_class = as_model(classify_text(text));
   if (got_class != expected_class) finding("line class", class_name(got_class), class_name(expected_class));
+  ModelClass reference_class = as_model(classify_line(card));
+  if (reference_class != expected_class) {
+    finding("line class of the card reference", class_name(reference_class), class_name(expected_class));
+  }
 
   // The image is defined for every card; the run asks for it on initial
   // lines only, where column 7 is never blank.
@@ -69,19 +93,23 @@ void check_line(std::string_view bytes) {
   if (statement.statement_end < label || statement.statement_end > static_cast<int>(kCard)) {
     finding("statement_end lies in 6..72");
   }
-  if (got_class == ModelClass::Initial && statement.statement_end <= label) {
+  if (expected_class == ModelClass::Initial && statement.statement_end <= label) {
     finding("an initial line has a statement_end of at least 7");
   }
 
-  bool end_statement = is_end_statement(statement);
-  if (end_statement != model_is_end(squeezed)) {
-    finding("END statement exactly when the squeezed text is END", end_statement ? "END" : "not END",
-            model_is_end(squeezed) ? "END" : "not END");
+  const bool expected_end_line = expected_class == ModelClass::Initial && model_is_end(squeezed);
+  const std::string_view in_block(block, text.size());
+  const bool end_line = ends_unit(in_block);
+  if (end_line != expected_end_line) {
+    finding("ends_unit: an initial line whose squeezed statement is END", end_name(end_line),
+            end_name(expected_end_line));
   }
-  bool end_card = is_end_card(card);
-  if (end_card != end_statement) {
-    finding("is_end_card(card) == is_end_statement(make_statement_image(card))", end_card ? "END" : "not END",
-            end_statement ? "END" : "not END");
+  if (expected_end_line && !passes_look(text, kEndLineLook)) {
+    finding("the bulk copy's look lets every END line through to the END test");
+  }
+  const bool reference_end = card_ends_unit(text);
+  if (reference_end != expected_end_line) {
+    finding("END line by the card reference", end_name(reference_end), end_name(expected_end_line));
   }
 
   UnitName name = name_unit(statement);
@@ -99,7 +127,14 @@ void check_line(std::string_view bytes) {
 }  // namespace unitsplit::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  constexpr std::size_t kReach = 16;  // bytes past a line the END test reads
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  unitsplit::fuzz::check_line(bytes.substr(0, unitsplit::fuzz::kLineWidth));
+  std::string_view text = bytes.substr(0, std::min(bytes.find_first_of("\r\n"), unitsplit::fuzz::kLineWidth));
+  // The line and what follows it in the input, as in a read block; blanks
+  // past the input.
+  std::array<char, unitsplit::fuzz::kLineWidth + kReach> block;
+  block.fill(' ');
+  std::copy_n(bytes.begin(), std::min(bytes.size(), block.size()), block.begin());
+  unitsplit::fuzz::check_line(text, block.data());
   return 0;
 }

@@ -17,6 +17,7 @@
 // - nothing else is written, no scratch file is left, the source is unchanged.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -25,6 +26,7 @@
 #include "driver/held_lines.h"
 #include "driver/run.h"
 #include "finding.h"
+#include "testing/console_transcript.h"
 #include "testing/test_console.h"
 
 namespace unitsplit::fuzz {
@@ -62,41 +64,9 @@ std::string roughened(std::string_view input) {
 }
 
 std::vector<std::string> crlf_records(std::string_view bytes, const char* what) {
-  std::vector<std::string> records;
-  for (std::size_t pos = 0; pos < bytes.size();) {
-    std::size_t end = bytes.find("\r\n", pos);
-    if (end == std::string_view::npos) finding(what, bytes.substr(pos), "text ended by CR LF");
-    records.emplace_back(bytes.substr(pos, end - pos));
-    pos = end + 2;
-  }
-  return records;
-}
-
-struct Unit {
-  std::string file;
-  long lines = -1;
-};
-
-long number_in(std::string_view field) {
-  std::size_t i = field.find_first_not_of(' ');
-  if (i == std::string_view::npos) return -1;
-  long value = 0;
-  for (; i < field.size(); ++i) {
-    if (field[i] < '0' || field[i] > '9') return -1;
-    value = value * 10 + (field[i] - '0');
-  }
-  return value;
-}
-
-// '    1. Writing NAME.F90         4 lines', the name blank-filled to 12 or
-// longer.
-bool parse_progress(std::string_view line, Unit& unit) {
-  if (line.size() < 40 || line.substr(5, 10) != ". Writing " || !line.ends_with(" lines")) return false;
-  unit.lines = number_in(line.substr(line.size() - 13, 7));
-  std::string_view name = line.substr(15, line.size() - 13 - 15);
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  unit.file = name;
-  return unit.lines >= 0 && !unit.file.empty();
+  std::optional<std::vector<std::string>> records = unitsplit::crlf_records(bytes);
+  if (!records) finding(what, bytes, "text ended by CR LF");
+  return *records;
 }
 
 // NAME or NAME.001 from NAME.F90, NAME.001.F90 and the like.
@@ -104,7 +74,7 @@ std::string base_name(const std::string& file, std::string_view extension) {
   if (!file.ends_with(extension)) finding("a unit file has its form's extension", file, extension);
   std::string base = file.substr(0, file.size() - extension.size());
   const std::size_t point = base.rfind('.');
-  if (point != std::string::npos && point + 4 == base.size() && number_in(base.substr(point + 1)) <= 0) {
+  if (point != std::string::npos && point + 4 == base.size() && count_in_field(base.substr(point + 1)) <= 0) {
     finding("a unit file's number is 001 to 999", file, "");
   }
   return base;
@@ -122,9 +92,13 @@ void check_run(std::string_view source) {
   std::string err = without_hints(console.error_output());
 
   std::vector<std::string> shown = crlf_records(out, "the console is CR LF records");
-  std::vector<Unit> units;
+  std::vector<ShownUnit> units;
   std::size_t at = 0;
-  for (Unit unit; at < shown.size() && parse_progress(shown[at], unit); ++at) units.push_back(unit);
+  for (; at < shown.size(); ++at) {
+    const std::optional<ShownUnit> unit = progress_line(shown[at]);
+    if (!unit) break;
+    units.push_back(*unit);
+  }
   const std::vector<std::string> rest(shown.begin() + static_cast<std::ptrdiff_t>(at), shown.end());
   const bool ended = rest.size() == 3 && rest[0].ends_with(" routines") && rest[1] == "  End of file";
   const bool held_stop =
@@ -144,7 +118,7 @@ void check_run(std::string_view source) {
 
   std::set<std::string> expected_names = {name, "LIB.CMD"};
   std::string lib_entries;
-  for (const Unit& unit : units) {
+  for (const ShownUnit& unit : units) {
     if (!expected_names.insert(unit.file).second) finding("no unit file name is used twice", unit.file, "");
     std::string object = base_name(unit.file, extension) + ".OBJ";
     if (object.size() < 12) object.resize(12, ' ');
@@ -159,7 +133,7 @@ void check_run(std::string_view source) {
   if (console.work.read_file(name) != source) finding("the source is never written");
 
   std::string joined;
-  for (const Unit& unit : units) {
+  for (const ShownUnit& unit : units) {
     const std::string bytes = console.work.read_file(unit.file);
     if (lines_in(bytes) != unit.lines) {
       finding("the console counts a unit's lines", std::to_string(unit.lines), std::to_string(lines_in(bytes)));

@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -35,6 +36,7 @@
 #include "driver/run.h"
 #include "finding.h"
 #include "line_model.h"
+#include "testing/console_transcript.h"
 #include "testing/test_console.h"
 
 namespace unitsplit::fuzz {
@@ -60,50 +62,15 @@ bool is_device(std::string_view base) {
 
 // CR LF ended records; any byte after the last CR LF is a finding.
 std::vector<std::string> crlf_records(std::string_view bytes, const char* what) {
-  std::vector<std::string> records;
-  std::size_t pos = 0;
-  while (pos < bytes.size()) {
-    std::size_t end = bytes.find("\r\n", pos);
-    if (end == std::string_view::npos) finding(what, bytes.substr(pos), "text ended by CR LF");
-    records.emplace_back(bytes.substr(pos, end - pos));
-    pos = end + 2;
-  }
-  return records;
+  std::optional<std::vector<std::string>> records = unitsplit::crlf_records(bytes);
+  if (!records) finding(what, bytes, "text ended by CR LF");
+  return *records;
 }
 
 std::string pad_right(std::string_view text, std::size_t width) {
   std::string s(text);
   if (s.size() < width) s.resize(width, ' ');
   return s;
-}
-
-// A right-aligned count in a field; -1 when the field holds no count.
-long field_number(std::string_view field) {
-  std::size_t i = 0;
-  while (i < field.size() && field[i] == ' ') ++i;
-  if (i == field.size()) return -1;
-  long value = 0;
-  for (; i < field.size(); ++i) {
-    if (field[i] < '0' || field[i] > '9') return -1;
-    value = value * 10 + (field[i] - '0');
-  }
-  return value;
-}
-
-struct Unit {
-  std::string file;
-  long lines;
-};
-
-// '    1. Writing SOLVE.FOR         4 lines': 40 columns.
-bool parse_progress(std::string_view line, Unit& unit, long& number) {
-  if (line.size() != 40 || line.substr(5, 10) != ". Writing " || line.substr(34) != " lines") return false;
-  number = field_number(line.substr(0, 5));
-  unit.lines = field_number(line.substr(27, 7));
-  std::string_view name = line.substr(15, 12);
-  while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-  unit.file = name;
-  return number >= 0 && unit.lines >= 0;
 }
 
 // The test file system, with every read of the source cut to `chunk` bytes
@@ -211,13 +178,16 @@ void check_run(std::string_view source) {
 
   // The console: progress lines, then the ending.
   std::vector<std::string> shown = crlf_records(out, "the console is CR LF records");
-  std::vector<Unit> units;
+  std::vector<ShownUnit> units;
   std::size_t at = 0;
-  for (Unit unit; at < shown.size(); ++at) {
-    long number = 0;
-    if (!parse_progress(shown[at], unit, number)) break;
-    if (number != static_cast<long>(units.size()) + 1) finding("units are numbered from 1 in order", shown[at], "");
-    units.push_back(unit);
+  for (; at < shown.size(); ++at) {
+    const std::optional<ShownUnit> unit = progress_line(shown[at]);
+    if (!unit) break;
+    // A card rules' file name fits the 12 columns of its field.
+    if (shown[at].size() != 40) finding("a progress line is 40 columns", shown[at], "");
+    if (unit->number != static_cast<long>(units.size()) + 1)
+      finding("units are numbered from 1 in order", shown[at], "");
+    units.push_back(*unit);
   }
   std::vector<std::string> rest(shown.begin() + static_cast<std::ptrdiff_t>(at), shown.end());
   const std::string kStop = "Stop - Program terminated.";
@@ -236,8 +206,8 @@ void check_run(std::string_view source) {
   } else if (rest.size() == 3 && rest[0].size() == 33 && rest[0].substr(7, 11) == " lines read" &&
              rest[0].substr(24) == " routines" && rest[1] == "  End of file" && rest[2].empty()) {
     ending = Ending::EndOfFile;
-    lines_read = field_number(rest[0].substr(0, 7));
-    routines = field_number(rest[0].substr(18, 6));
+    lines_read = count_in_field(rest[0].substr(0, 7));
+    routines = count_in_field(rest[0].substr(18, 6));
   } else if (rest.size() == 3 && rest[0] == held_stop_text() && rest[1] == kStop && rest[2].empty()) {
     ending = Ending::HeldLines;
   } else if (rest.size() == 3 && rest[0].starts_with(kConflicts) && rest[0].ends_with(".*") && rest[1] == kStop &&
@@ -265,7 +235,7 @@ void check_run(std::string_view source) {
 
   // The directory: the source, LIB.CMD and the unit files, nothing else.
   std::set<std::string> expected_names = {"SRC.FOR", "LIB.CMD"};
-  for (const Unit& unit : units) {
+  for (const ShownUnit& unit : units) {
     if (!expected_names.insert(unit.file).second) finding("no unit file name is used twice", unit.file, "");
   }
   std::vector<std::string> names = console.work.names();
@@ -283,7 +253,7 @@ void check_run(std::string_view source) {
   bool last_closed = true;
   std::string expected_lib = pad_right("SRC.LIB", 40) + "\r\nY ";
   for (std::size_t u = 0; u < units.size(); ++u) {
-    const Unit& unit = units[u];
+    const ShownUnit& unit = units[u];
     std::vector<std::string> lines = crlf_records(console.work.read_file(unit.file), "a unit file is CR LF records");
     if (static_cast<long>(lines.size()) != unit.lines) {
       finding("the console counts a unit's records", std::to_string(unit.lines), std::to_string(lines.size()));

@@ -8,31 +8,10 @@
 #include <vector>
 
 #include "cli_harness.h"
+#include "testing/console_transcript.h"
 
 namespace cli {
 namespace {
-
-struct Shown {
-  std::string file;
-  long long lines = -1;
-};
-
-// "    1. Writing NAME.F90          4 lines" for each unit, in order.
-std::vector<Shown> units_shown(const std::string& console) {
-  std::vector<Shown> units;
-  constexpr std::string_view kWriting = ". Writing ";
-  for (std::size_t at = console.find(kWriting); at != std::string::npos; at = console.find(kWriting, at + 1)) {
-    const std::size_t name = at + kWriting.size();
-    const std::size_t end = console.find("\r\n", name);
-    const std::string line = console.substr(name, end - name);
-    Shown unit;
-    unit.file = line.substr(0, line.find(' '));
-    const std::size_t count = line.find_first_not_of(' ', line.find(' '));
-    if (line.ends_with(" lines") && count != std::string::npos) unit.lines = std::stoll(line.substr(count));
-    units.push_back(unit);
-  }
-  return units;
-}
 
 std::string without_padding(std::string source) {
   while (!source.empty() && (source.back() == '\0' || source.back() == '\x1a')) source.pop_back();
@@ -49,7 +28,7 @@ long long lines_in(const std::string& bytes) {
 // for its padding, and each holds as many lines as the console counts.
 void expect_exact(const Sandbox& box, const RunResult& r, const std::string& source) {
   std::string joined;
-  for (const Shown& unit : units_shown(r.out)) {
+  for (const unitsplit::ShownUnit& unit : unitsplit::units_shown(r.out)) {
     SCOPED_TRACE(unit.file);
     const std::string bytes = read_file(box.path(unit.file));
     EXPECT_EQ(lines_in(bytes), unit.lines);
@@ -93,7 +72,7 @@ TEST(ModernExact, EveryFixtureIsItsUnitFilesTogether) {
       if (name != "WRAPPED.F90") {
         EXPECT_EQ(r.err, "");
       }
-      EXPECT_FALSE(units_shown(r.out).empty());
+      EXPECT_FALSE(unitsplit::units_shown(r.out).empty());
       expect_exact(box, r, source);
     }
   }

@@ -58,22 +58,6 @@ inline std::size_t first_byte(std::uint64_t high_bits) {
   return static_cast<std::size_t>(std::countr_zero(high_bits | kEveryHighBit << 56)) / 8;
 }
 
-// A fixed-form line's label field as its first eight bytes show it: whether
-// a TAB is in it (the statement then starts after it), and whether column
-// 6 marks a continuation.
-struct LabelField {
-  bool tab;
-  bool continuation;
-};
-
-inline LabelField label_field(std::uint64_t first) {
-  constexpr std::uint64_t kFieldHighBits = kEveryHighBit & ((std::uint64_t{1} << (8 * kLabelWidth)) - 1);
-  const bool tab = (bytes_equal(first, '\t') & kFieldHighBits) != 0;
-  const auto mark = static_cast<char>(first >> (8 * (kLabelWidth - 1)));
-  const bool continuation = !tab & (mark != ' ') & (mark != '0');
-  return {tab, continuation};
-}
-
 // The position of the first byte from `from` on that is no blank, or the
 // last one that leaves eight bytes of the masks for the word there, a blank
 // then, which no word begins with.

@@ -68,8 +68,8 @@ TEST(LineGlance, AStatementPassedByItsFirstBytesIsPlain) {
 }
 
 // The lines of the kinds the looks are for, each passed by the looks named.
-// The first three are made for lines with no state byte, and only such lines
-// are shown to them, as the rules do.
+// The first two, f and w, are made for lines with no state byte, and only
+// such lines are shown to them, as the rules do.
 TEST(LineGlance, EachLookPassesTheLinesItIsFor) {
   const struct {
     const char* line;   // with its line end

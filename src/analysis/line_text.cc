@@ -32,8 +32,9 @@ std::size_t statement_start(std::size_t label) { return label == kLabelWidth ? k
 
 constexpr char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c; }
 
-// The same order of rules as classify_line, on the card columns 1 to 7, for
-// a label field `label` long.
+// A comment mark wins over everything, and a line whose column 7 is blank
+// is never the start of a statement, whatever column 6 holds: on the card
+// columns 1 to 7, for a label field `label` long.
 LineClass classify_with_label(std::string_view text, std::size_t label) {
   const char first = label > 0 ? column(text, 0) : kBlank;
   if (first == 'C' || first == 'c' || first == '*' || first == '$') return LineClass::Comment;
@@ -61,8 +62,6 @@ bool is_end_with_label(std::string_view text, std::size_t label) {
 }  // namespace
 
 LineClass classify_text(std::string_view text) { return classify_with_label(text, label_length(text)); }
-
-bool is_end_text(std::string_view text) { return is_end_with_label(text, label_length(text)); }
 
 // The statement first: nearly every line the first look leaves open is
 // another statement (END IF, ELSE), told apart by its first few letters.

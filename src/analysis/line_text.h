@@ -17,13 +17,11 @@ namespace unitsplit {
 
 // `text` is a line as read, at most 128 characters, without its blank fill:
 // the columns past its end are blank. Each answer is the one the card image
-// of the blank-filled line gives.
+// of the blank-filled line gives (make_card_image: a TAB in columns 1 to 6
+// ends the label field, and the text after it starts in column 7).
 
-// classify_line(make_card_image(line)).
+// The line's class, from the card's columns 1 to 7.
 LineClass classify_text(std::string_view text);
-
-// is_end_card(make_card_image(line)).
-bool is_end_text(std::string_view text);
 
 // A first look at columns 1 to 7 that rules out nearly every line that is no
 // END statement, from its first bytes and with a few tests: false only when
@@ -57,10 +55,10 @@ inline bool may_be_end_line(std::string_view text) {
 // the label columns.
 constexpr StopLook kEndLineLook{.letter = 'e', .other = '\t', .column = 7};
 
-// Whether the line ends an open unit: an END statement on an initial line,
-// classify_text(text) == LineClass::Initial && is_end_text(text), looked at
-// closely only where the first look leaves it open. 16 bytes can be read from
-// text.data(), as for may_be_end_line.
+// Whether the line ends an open unit: an initial line whose statement, the
+// card's columns 7 to 72 without their blanks and with a to z raised, is
+// exactly END; looked at closely only where the first look leaves it open.
+// 16 bytes can be read from text.data(), as for may_be_end_line.
 bool is_end_line(std::string_view text);
 inline bool ends_unit(std::string_view text) { return may_be_end_line(text) && is_end_line(text); }
 

@@ -9,35 +9,39 @@
 #include <string_view>
 
 #include "analysis/card_image.h"
-#include "analysis/line_class_printer.h"
-#include "analysis/statement_image.h"
+#include "testing/card_line_reference.h"
 
 namespace unitsplit {
 namespace {
 
-// The answers of the card image of the line blank-filled to 128 columns.
-LineClass card_class(std::string_view text) {
-  return classify_line(make_card_image(make_field<kSourceLineWidth>(text)));
-}
-bool card_end(std::string_view text) { return is_end_card(make_card_image(make_field<kSourceLineWidth>(text))); }
+// A line in a read block, with the 16 bytes past it that the first look
+// reads whatever the line's length: what follows a short line in the block
+// is no part of it, here TABs and E's that would be taken for its label or
+// column 7 if they were.
+class InBlock {
+ public:
+  explicit InBlock(std::string_view text) : size_(text.size()) {
+    for (std::size_t i = 0; i < block_.size(); ++i) block_[i] = i % 2 ? 'E' : '\t';
+    std::copy(text.begin(), text.end(), block_.begin());
+  }
+  std::string_view line() const { return {block_.data(), size_}; }
 
+ private:
+  std::array<char, kSourceLineWidth + 16> block_;
+  std::size_t size_;
+};
+
+// The answers of the card image of the line blank-filled to 128 columns.
 void expect_as_card(std::string_view text) {
   SCOPED_TRACE("text '" + std::string(text) + "'");
-  EXPECT_EQ(classify_text(text), card_class(text));
-  const bool end = card_class(text) == LineClass::Initial && card_end(text);
-  EXPECT_EQ(is_end_text(text), card_end(text));
-  // The first look reads 16 bytes whatever the length: what follows a short
-  // line in the block is no part of it, here TABs and E's that would be
-  // taken for its label or column 7 if they were.
-  std::array<char, kSourceLineWidth + 16> block;
-  for (std::size_t i = 0; i < block.size(); ++i) block[i] = i % 2 ? 'E' : '\t';
-  std::copy(text.begin(), text.end(), block.begin());
-  const std::string_view in_block(block.data(), text.size());
+  EXPECT_EQ(classify_text(text), classify_line(card_of_text(text)));
+  const bool end = card_ends_unit(text);
+  const InBlock in_block(text);
   if (end) {
-    EXPECT_TRUE(may_be_end_line(in_block));
+    EXPECT_TRUE(may_be_end_line(in_block.line()));
   }
-  EXPECT_EQ(ends_unit(in_block), end);
-  EXPECT_EQ(is_end_line(text), end);
+  EXPECT_EQ(ends_unit(in_block.line()), end);
+  EXPECT_EQ(is_end_line(in_block.line()), end);
 }
 
 TEST(LineText, AnswersAsTheCardImage) {
@@ -141,6 +145,67 @@ TEST(LineText, AnswersAsTheCardImageOnRandomLines) {
     expect_as_card(text);
     if (HasFailure()) return;
   }
+}
+
+struct EndCase {
+  std::string source;
+  bool ends;
+};
+
+// An END statement is exactly END once the statement field is squeezed of
+// blanks and raised to upper case, on an initial line.
+TEST(LineText, EndsAUnitOnExactlyEndOnAnInitialLine) {
+  const EndCase cases[] = {
+      {"      END", true},
+      {"      end", true},
+      {"      End", true},
+      {"      E N D", true},
+      {"   10 END", true},  // the label takes no part
+      {"\tEND", true},
+      {"10\tEND", true},
+      {"      END" + std::string(63, ' ') + "12345678", true},  // columns 73 on are no part
+      {"      END IF", false},
+      {"      ENDIF", false},
+      {"      END DO", false},
+      {"      END SUBROUTINE SOLVE", false},
+      {"      ENDFILE 1", false},
+      {"      END = 1", false},
+      {"      END ! last", false},
+      {"      EN", false},
+      // A TAB is no blank, in the statement or after a TAB that ends the
+      // label field.
+      {"      END\t", false},
+      {"      \tEND", false},
+      {"\t\tEND", false},
+      // Not an initial line.
+      {"        END", false},
+      {"     1END", false},
+      {"C     END", false},
+      {"!     END", false},
+  };
+  for (const EndCase& c : cases) {
+    SCOPED_TRACE("line '" + c.source + "'");
+    EXPECT_EQ(ends_unit(InBlock(c.source).line()), c.ends);
+  }
+}
+
+// Short statements drawn from a few letters, after a label field of
+// blanks, digits or a TAB, hit the near misses of END often.
+TEST(LineText, EndTestAgreesWithTheCardOnNearMisses) {
+  constexpr std::string_view kLabel = "      \t1";
+  constexpr std::string_view kStatement = "   EeNnDd\tX!";
+  std::mt19937 random(12345);
+  int ends = 0;
+  for (int round = 0; round < 200000; ++round) {
+    std::string text(6, ' ');
+    for (char& c : text) c = kLabel[random() % kLabel.size()];
+    text.resize(9 + random() % 6, ' ');
+    for (std::size_t i = 6; i < text.size(); ++i) text[i] = kStatement[random() % kStatement.size()];
+    const bool expected = card_ends_unit(text);
+    ends += expected ? 1 : 0;
+    ASSERT_EQ(ends_unit(InBlock(text).line()), expected) << "'" << text << "'";
+  }
+  EXPECT_GT(ends, 100);  // the draw did reach END statements
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The scanner passes over most lines without judging their statements. Here
-// it is run beside the plain scanner, which looks at every character, and
-// both must give the same verdict on every line: on the sample sources and
-// on many random lines made of the pieces that carry state or name a
-// boundary.
+// it is run beside the reference scanner, which finds the statements of the
+// lines another way and judges every one, and both must give the same
+// verdict on every line: on the sample sources and on many random lines
+// made of the pieces that carry state or name a boundary.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,6 +28,7 @@ std::string describe(const LineVerdict& v) {
   if (v.starts_unit)
     s += "starts " + std::string(v.name.view()) + " role " + std::to_string(static_cast<int>(v.role)) + "; ";
   if (v.ends_unit) s += "ends; ";
+  if (v.too_deep) s += "too deep; ";
   return s.empty() ? "nothing" : s;
 }
 
@@ -96,8 +97,11 @@ std::string first_difference(const Lines& lines, SourceForm form, bool listen = 
       glanced = !passing.empty();
     }
     const bool quiet = glanced || (taking != Taking::Plain && fast.take_quiet_line(lines[i], may_hold));
-    const std::string got = (quiet ? "nothing" : describe(fast.take_line(lines[i]))) + fast_facts.take();
-    const std::string want = describe(plain.take_line(lines[i])) + plain_facts.take();
+    // The facts after the line, each told while it was taken.
+    std::string got = quiet ? "nothing" : describe(fast.take_line(lines[i]));
+    got += fast_facts.take();
+    std::string want = describe(plain.take_line(lines[i]));
+    want += plain_facts.take();
     if (got != want) return shown + "scanner: " + got + "\nplain:   " + want;
     if (fast.unit_open() != plain.unit_open()) return shown + "unit_open differs";
   }

@@ -27,22 +27,4 @@ StatementImage make_statement_image(const CardImage& card) {
   return image;
 }
 
-// The label field takes no part: only the squeezed statement is looked at.
-bool is_end_statement(const StatementImage& statement) {
-  const std::string_view text = view(statement.text).substr(kFirstStatementIndex);
-  return text.substr(0, 3) == "END" && text.find_first_not_of(kBlank, 3) == std::string_view::npos;
-}
-
-bool is_end_card(const CardImage& card) {
-  constexpr std::string_view kEnd = "END";
-  std::size_t matched = 0;
-  for (std::size_t i = kFirstStatementIndex; i < kCardWidth; ++i) {
-    char c = card[i];
-    if (c == kBlank) continue;
-    if (matched == kEnd.size() || to_upper(c) != kEnd[matched]) return false;
-    ++matched;
-  }
-  return matched == kEnd.size();
-}
-
 }  // namespace unitsplit

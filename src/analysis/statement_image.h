@@ -1,5 +1,6 @@
 // The statement field of an initial line squeezed of blanks and upper-cased,
-// so that keywords match however the statement was spaced or cased.
+// so that keywords match however the statement was spaced or cased: what
+// the card rules name a unit by, from the line that starts it.
 #pragma once
 
 #include "analysis/card_image.h"
@@ -12,13 +13,5 @@ struct StatementImage {
 };
 
 StatementImage make_statement_image(const CardImage& card);
-
-// True when the squeezed statement is exactly "END".
-bool is_end_statement(const StatementImage& statement);
-
-// The same answer as is_end_statement(make_statement_image(card)), without
-// building the image: almost every statement of a unit is no END, and most
-// show it at their first character.
-bool is_end_card(const CardImage& card);
 
 }  // namespace unitsplit

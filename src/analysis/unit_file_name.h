@@ -63,7 +63,9 @@ UnitFileName object_file_name(std::string_view name);
 // compiler names the object: NAME.001.F90 is listed as NAME.001.OBJ.
 UnitFileName modern_object_file_name(const UnitFileName& unit_file);
 
-// Names longer than 63 characters are cut to 63; a number past 999 is taken
-// as 999, and one below 1 as 1 (callers pass neither).
+// Every name above is cut to its first kWholeNameLength (63) characters
+// before the number and extension go on, and a number is taken as at most
+// 999 and, where one is written, at least 1 (callers pass 0 to 999), so
+// that no name outgrows kUnitFileNameCapacity.
 
 }  // namespace unitsplit

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "testing/console_transcript.h"
 #include "testing/run_command.h"
 #include "testing/test_console.h"
 
@@ -53,10 +54,7 @@ std::string lib_cmd_so_far(const std::string& library, const std::vector<std::st
 // The unit files of a run in the order it wrote them, from its console.
 std::vector<std::string> files_written(const std::string& console) {
   std::vector<std::string> names;
-  for (std::size_t at = console.find("Writing "); at != std::string::npos; at = console.find("Writing ", at)) {
-    at += 8;
-    names.push_back(console.substr(at, console.find(' ', at) - at));
-  }
+  for (const ShownUnit& unit : units_shown(console)) names.push_back(unit.file);
   return names;
 }
 

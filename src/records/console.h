@@ -43,7 +43,6 @@ class Console {
   bool line_cut() const { return input_.lost_text(); }
 
   bool line_pending() const { return line_pending_; }
-  bool record_open() const { return record_open_; }
 
   // For the ends of a run: bytes shown as they stand, with no control
   // column and no change of the flags.

@@ -37,10 +37,8 @@ class Files {
   void open_output_directory(std::string_view path);
   int output_directory() const { return output_directory_; }
 
-  // Existence of a name: a file, directory or link; or a file open in this
-  // run. Never fails. The source is looked for in the working directory, the
-  // names of files to be written in the output directory.
-  bool source_exists(std::string_view name) { return missing(kWorkingDirectory, name) == 0; }
+  // Existence of a name to be written, looked for in the output directory:
+  // a file, directory or link; or a file open in this run. Never fails.
   bool name_taken(std::string_view name) { return missing(output_directory_, name) == 0; }
   // Why the source is not there, as an errno (ENOENT, ENAMETOOLONG, ...);
   // 0 when it exists. A `reserved` name (one the caller's rules take for

@@ -17,7 +17,6 @@ void OutputFile::attach(FileSystem* fs, int fd, const FileName& name, bool repla
   whole_ = false;
   synced_ = true;
   failed_ = false;
-  open_line_ = false;
   used_ = 0;
   written_ = 0;
 }
@@ -29,15 +28,9 @@ int OutputFile::detach() {
   return fd;
 }
 
-void OutputFile::write_text(std::string_view text) {
-  append(text);
-  if (!text.empty()) open_line_ = true;
-}
+void OutputFile::write_text(std::string_view text) { append(text); }
 
-void OutputFile::end_line() {
-  append("\r\n");
-  open_line_ = false;
-}
+void OutputFile::end_line() { append("\r\n"); }
 
 void OutputFile::append_in_pieces(std::string_view text) {
   while (!text.empty()) {

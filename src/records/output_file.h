@@ -36,13 +36,11 @@ class OutputFile {
 
   bool is_open() const { return fd_ >= 0; }
   const FileName& name() const { return name_; }
-  bool has_open_line() const { return open_line_; }
   bool is_replacement() const { return replacement_; }
   // A replacement that takes its place only once it is whole: until
   // mark_whole(), closing it keeps the old file.
   void replace_only_when_whole() { whole_only_ = true; }
   void mark_whole() { whole_ = true; }
-  bool is_whole_only() const { return whole_only_; }
   bool may_take_its_place() const { return replacement_ && (!whole_only_ || whole_); }
   // A replacement reaches the disk before it takes its place, so that a
   // crash of the machine cannot leave an empty file where the old one was:
@@ -73,7 +71,6 @@ class OutputFile {
       end[text.size()] = '\r';
       end[text.size() + 1] = '\n';
       used_ += text.size() + 2;
-      open_line_ = false;
       return;
     }
     write_text(text);
@@ -90,7 +87,6 @@ class OutputFile {
       end[size] = '\r';
       end[size + 1] = '\n';
       used_ += size + 2;
-      open_line_ = false;
       return;
     }
     write_line(std::string_view(text, size));
@@ -114,10 +110,7 @@ class OutputFile {
   char* limit() { return buffer_ + size_; }
   char* spare_end() { return buffer_ + size_ + spare_; }
   // `end` is at most limit().
-  void advance_to(char* end) {
-    used_ = static_cast<std::size_t>(end - buffer_);
-    open_line_ = false;
-  }
+  void advance_to(char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
   // Bytes written unchanged, not counted as lines: the console's records, and
   // held lines that are records already.
   void write_bytes(std::string_view bytes) { append(bytes); }
@@ -169,7 +162,6 @@ class OutputFile {
   FileSystem* fs_ = nullptr;
   int fd_ = -1;
   FileName name_;
-  bool open_line_ = false;
   bool replacement_ = false;
   bool whole_only_ = false;
   bool whole_ = false;
