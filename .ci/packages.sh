@@ -4,17 +4,25 @@
 # the package's fields and file list, the packaged program run from an
 # extracted copy, and `dpkg -i` / `dpkg -r` against a scratch root with a
 # database of its own. Usage: .ci/packages.sh [BUILD_DIR]
+#
+# BUILD_DIR (build/ by default) is the release build, as
+# `cmake --workflow --preset test` leaves it: what it installs and packages
+# is what its tests ran, not a build of its own. It is brought up to date
+# first, which costs nothing when it is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
-build=${1:-build-package}
+build=${1:-build}
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "packages: FAIL: $*" >&2; exit 1; }
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DUNITSPLIT_TESTS=OFF >/dev/null
-cmake --build "$build" -j8 >/dev/null
+[[ -f "$build/CMakeCache.txt" ]] || fail "no build in $build; run cmake --workflow --preset test first"
+cache() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+[[ $(cache CMAKE_BUILD_TYPE) == Release ]] || fail "$build is a $(cache CMAKE_BUILD_TYPE) build, not Release"
+[[ $(cache UNITSPLIT_SANITIZE) != ON ]] || fail "$build is built with the sanitizers"
+cmake --build "$build" >/dev/null
 build=$(cd "$build" && pwd)
 
 # The files every form of installation holds, relative to its prefix.

@@ -81,7 +81,7 @@ std::vector<LimitCase> limit_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, LimitTest, testing::ValuesIn(limit_cases()),
-                         [](const testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<LimitCase>& test_case) { return test_case.param.name; });
 
 }  // namespace
 }  // namespace cli

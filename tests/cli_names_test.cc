@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                        b.symlink("MISSING.TXT", "SOLVE.001");
                      },
                      "SOLVE.002"}),
-    [](const testing::TestParamInfo<FreeNameCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FreeNameCase>& test_case) { return test_case.param.name; });
 
 // Every name of a unit taken: the run stops at that unit. Units before it are
 // complete, LIB.CMD keeps its open line, and nothing after it is looked at.
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Device names exist whatever their extension.
                     device("LINE"), device("ERR"), device("CON"), device("USER"), device("PRN"), device("AUX"),
                     device("NUL"), device("COM1"), device("LPT1"), device("LPT2"), device("LPT3"), device("LPT4")),
-    [](const testing::TestParamInfo<ConflictCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ConflictCase>& test_case) { return test_case.param.name; });
 
 TEST(Names, TwoUnitsOfOneName) {
   const std::vector<std::string> first = {"      SUBROUTINE SOLVE(A)", "      A = 1", "      END"};

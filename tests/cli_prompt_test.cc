@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::string(5000, 'A') + "\nFOO.FOR\n",
                  2,
                  "unitsplit: a typed name longer than 4096 characters names no file\n"}),
-    [](const testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<NameCase>& test_case) { return test_case.param.name; });
 
 // The standard input is never read when the argument names a file.
 TEST(Prompt, ClosedInputUnusedWithArgument) {
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LibraryCase{"FortyCharacters", k40, k40, k40 + ".LIB"},
                     LibraryCase{"TwoHundredCharacters", k40 + std::string(160, 'x') + ".FOR",
                                 k40 + std::string(160, 'x') + ".FOR", k40 + std::string(160, 'x') + ".LIB"}),
-    [](const testing::TestParamInfo<LibraryCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<LibraryCase>& test_case) { return test_case.param.name; });
 
 // A typed name is whole too, and so is the library named after it; a file
 // named by the name's first 40 characters is not the one meant.

@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                   transcript({{"MAIN.FOR", 2}}, 2),
                   {{"MAIN.FOR", dos({"\t! NOTE", "      END"})}},
                   {"MAIN.OBJ"}}),
-    [](const testing::TestParamInfo<SplitCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<SplitCase>& test_case) { return test_case.param.name; });
 
 // The console transcript of a main program of 10 lines without a PROGRAM
 // statement followed by a subroutine of 5 lines.
@@ -291,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"NulInsideKept", std::string("C  A\0B", 6), std::string("C  A\0B", 6)},
         RecordCase{"CtrlZInsideKept", "C \x1a MID", "C \x1a MID"}, RecordCase{"LoneCtrlZLineKept", "\x1a", "\x1a"},
         RecordCase{"HighBytesKept", "C     CAF\xc9 \xff\x80", "C     CAF\xc9 \xff\x80"}),
-    [](const testing::TestParamInfo<RecordCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<RecordCase>& test_case) { return test_case.param.name; });
 
 // The same three lines in different line-end forms, and with end-of-file
 // padding, give the same unit file.
@@ -340,7 +340,7 @@ INSTANTIATE_TEST_SUITE_P(
                      4},
         EncodingCase{"LinesAfterTheLastEndDropped",
                      "      PROGRAM P\r\n      X = 1\r\n      END\r\nC     ONE\r\n\r\n     1  X\r\n", 6}),
-    [](const testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<EncodingCase>& test_case) { return test_case.param.name; });
 
 // A unit that stays open while many lines are written: nothing is held, so
 // the 2000-line limit does not apply to a unit's body.

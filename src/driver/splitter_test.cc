@@ -128,11 +128,11 @@ TEST_P(SplitterTest, TheListenerHearsEachUnitFromItsFirstLineToItsLast) {
   splitter.finish();
   const bool modern = GetParam() == Rules::Modern;
   const std::int64_t s_lines = modern ? 4 : 3;
-  const std::vector<RecordedUnit> units = {
+  const std::vector<RecordedUnit> expected = {
       {1, UnitKind::Program, BuildRole::MainProgram, "P", "P.FOR", "P.OBJ", 1, 3, 3},
       {2, UnitKind::Subroutine, BuildRole::LibraryMember, "S", "S.FOR", "S.OBJ", 4, 3 + s_lines, s_lines},
   };
-  EXPECT_EQ(listeners.recorded.units, units);
+  EXPECT_EQ(listeners.recorded.units, expected);
   // The card rules close the file at the END, before they tell of it.
   const std::vector<std::string> events =
       modern ? std::vector<std::string>{"start 1 P.FOR", "ended",   "close 3",        "start 2 S.FOR",
