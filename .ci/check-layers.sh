@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(records analysis output driver)
+layers=(vector records analysis output driver)
 
 rank() {
   local i

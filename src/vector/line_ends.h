@@ -10,9 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "vector/form_choice.h"
 
 namespace unitsplit {
 
@@ -23,32 +21,38 @@ struct ChunkMasks {
   std::uint64_t cr;  // bit i: byte i is CR
 };
 
-// The masks of 64 bytes, one byte at a time: the meaning of the fast form
-// below, and the form where it is not built.
-inline ChunkMasks chunk_masks_bytewise(const char* bytes) {
-  ChunkMasks masks{0, 0};
-  for (std::size_t i = 0; i < kChunkSize; ++i) {
-    masks.lf |= static_cast<std::uint64_t>(bytes[i] == '\n') << i;
-    masks.cr |= static_cast<std::uint64_t>(bytes[i] == '\r') << i;
-  }
-  return masks;
-}
+// The masks of the 64 bytes at `bytes`, in each form.
+template <class Form>
+struct LineEndForm;
 
-inline ChunkMasks chunk_masks(const char* bytes) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  ChunkMasks masks{0, 0};
-  for (std::size_t i = 0; i < kChunkSize; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    masks.lf |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << i;
-    masks.cr |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))) << i;
+template <>
+struct LineEndForm<PlainForm> {
+  static ChunkMasks masks(const char* bytes) {
+    ChunkMasks masks{0, 0};
+    for (std::size_t i = 0; i < kChunkSize; ++i) {
+      masks.lf |= static_cast<std::uint64_t>(bytes[i] == '\n') << i;
+      masks.cr |= static_cast<std::uint64_t>(bytes[i] == '\r') << i;
+    }
+    return masks;
   }
-  return masks;
-#else
-  return chunk_masks_bytewise(bytes);
+};
+
+#if defined(UNITSPLIT_X86)
+template <>
+struct LineEndForm<Sse2Form> {
+  static ChunkMasks masks(const char* bytes) {
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    ChunkMasks masks{0, 0};
+    for (std::size_t i = 0; i < kChunkSize; i += 16) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+      masks.lf |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))} << i;
+      masks.cr |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))} << i;
+    }
+    return masks;
+  }
+};
 #endif
-}
 
 // Walks the lines of bytes[begin, end) in order, from a point where a line
 // starts. Any chunk that reaches past `end` is read from a copy, so that no
@@ -88,11 +92,11 @@ class LineEnds {
     ChunkMasks masks;
     const std::ptrdiff_t left = end_ - base_;
     if (left >= static_cast<std::ptrdiff_t>(kChunkSize)) {
-      masks = chunk_masks(base_);
+      masks = LineEndForm<BaselineForm>::masks(base_);
     } else {
       char tail[kChunkSize] = {};
       std::memcpy(tail, base_, static_cast<std::size_t>(left));
-      masks = chunk_masks(tail);
+      masks = LineEndForm<BaselineForm>::masks(tail);
     }
     lf_ = masks.lf;
     // A CR is stray unless an LF follows it; the one in the last byte looks

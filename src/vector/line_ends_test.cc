@@ -1,24 +1,32 @@
-#include "records/line_ends.h"
+#include "vector/line_ends.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
+#include "testing/vector_forms.h"
+
 namespace unitsplit {
 namespace {
 
-TEST(LineEnds, ChunkMasksMatchTheBytes) {
+TEST(LineEnds, EveryFormGivesTheMasksOfThePlainOne) {
   constexpr std::string_view kBytes = "\n\r \tA\x8d\x8a";  // with bytes 128 above CR and LF
   std::mt19937 random(3);
+  std::vector<std::string> chunks = {std::string(kChunkSize, '\n'), std::string(kChunkSize, '\r')};
   for (int i = 0; i < 2000; ++i) {
-    char chunk[kChunkSize];
+    std::string chunk(kChunkSize, ' ');
     for (char& c : chunk) c = kBytes[random() % kBytes.size()];
-    const ChunkMasks fast = chunk_masks(chunk);
-    const ChunkMasks slow = chunk_masks_bytewise(chunk);
-    ASSERT_EQ(fast.lf, slow.lf);
-    ASSERT_EQ(fast.cr, slow.cr);
+    chunks.push_back(chunk);
   }
+  for_each_baseline_form([&]<class Form>(const char* name) {
+    for (const std::string& chunk : chunks) {
+      const ChunkMasks want = LineEndForm<PlainForm>::masks(chunk.data());
+      const ChunkMasks got = LineEndForm<Form>::masks(chunk.data());
+      ASSERT_EQ(got.lf, want.lf) << name;
+      ASSERT_EQ(got.cr, want.cr) << name;
+    }
+  });
 }
 
 TEST(LineEnds, TellsWhichLinesHoldAStrayCr) {

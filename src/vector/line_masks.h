@@ -1,26 +1,58 @@
-// The three forms of the vector pass (line_scan.h), for the code that runs
-// it: each gives the masks of a chunk of 64 bytes, todo() and stray() by
-// comparing the chunk with the same bytes loaded one, two and `column`
-// bytes earlier, lf() and kept() from the chunk alone; and move() copies a
-// chunk. A form's code may only be called from code compiled for its
-// instructions (Avx2Form from a function of target "avx2").
+// The one vector pass over a source's bytes that the bulk copy of a unit's
+// records rests on: for each 64 bytes, a mask of their LFs and one of the
+// bytes at which the copy has something to do, so that a line needing
+// nothing of its own is passed over without a look at its bytes. Each form
+// (vector/form_choice.h) gives todo() and stray() by comparing the chunk
+// with the same bytes loaded one, two and `column` bytes earlier, lf() and
+// kept() from the chunk alone; and move() copies a chunk.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "records/line_scan.h"
-
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#define UNITSPLIT_X86 1
-#endif
+#include "vector/form_choice.h"
 
 namespace unitsplit {
 
+constexpr std::size_t kScanChunk = 64;
+// The pass reads this many bytes before the first it scans.
+constexpr std::size_t kScanBack = 8;
+
+// What a stop test looks at first, so that a pass over many lines asks it
+// of few: it takes no line unless `letter` (a lower-case ASCII letter, in
+// either case) stands in column `column`, or `other` (no LF) in a column
+// before it.
+struct StopLook {
+  char letter;
+  char other;
+  unsigned column;  // 2 to kScanBack
+};
+
+struct LineMasks {
+  std::uint64_t lf;  // bit i: byte i of the chunk is LF
+  // Bit i: byte i is an LF that ends a line needing a change (no CR before
+  // it, or a blank before its CR); or is no LF and follows a CR, or is
+  // StopLook::letter (either case) with an LF `column` bytes before it, or
+  // is StopLook::other, wherever it stands (in a source nearly always
+  // before the column: a line marked needlessly is only looked at). The
+  // bytes of the second kind are the line's marks.
+  std::uint64_t todo;
+  // Bit i: byte i is neither blank nor CR, so that a line's text without
+  // its trailing blanks ends after the last such byte before its LF.
+  std::uint64_t kept;
+};
+
 constexpr char kCaseBit = 0x20;  // set in a lower-case ASCII letter, clear in its upper case
 
-struct BytewiseForm {
+// The pass in each form: the masks of the 64 bytes at `bytes` (kScanBack
+// bytes before them read too), and the move of 64 bytes.
+template <class Form>
+struct LineMaskForm;
+
+template <>
+struct LineMaskForm<PlainForm> {
   static std::uint64_t lf(const char* bytes) {
     std::uint64_t bits = 0;
     for (unsigned i = 0; i < kScanChunk; ++i) bits |= static_cast<std::uint64_t>(bytes[i] == '\n') << i;
@@ -59,22 +91,19 @@ struct BytewiseForm {
 
 #if defined(UNITSPLIT_X86)
 
-struct Sse2Form {
-  __attribute__((target("sse2"))) static __m128i load(const char* at) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  }
-  __attribute__((target("sse2"))) static __m128i same(__m128i v, char byte) {
-    return _mm_cmpeq_epi8(v, _mm_set1_epi8(byte));
-  }
-  __attribute__((target("sse2"))) static std::uint64_t bits(__m128i v, unsigned at) {
+template <>
+struct LineMaskForm<Sse2Form> {
+  static __m128i load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+  static __m128i same(__m128i v, char byte) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(byte)); }
+  static std::uint64_t bits(__m128i v, unsigned at) {
     return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(v))) << at;
   }
-  __attribute__((target("sse2"))) static std::uint64_t lf(const char* bytes) {
+  static std::uint64_t lf(const char* bytes) {
     std::uint64_t lf = 0;
     for (unsigned i = 0; i < kScanChunk; i += 16) lf |= bits(same(load(bytes + i), '\n'), i);
     return lf;
   }
-  __attribute__((target("sse2"))) static std::uint64_t todo(const char* bytes, StopLook look) {
+  static std::uint64_t todo(const char* bytes, StopLook look) {
     std::uint64_t todo = 0;
     for (unsigned i = 0; i < kScanChunk; i += 16) {
       const char* const at = bytes + i;
@@ -89,7 +118,7 @@ struct Sse2Form {
     }
     return todo;
   }
-  __attribute__((target("sse2"))) static std::uint64_t stray(const char* bytes) {
+  static std::uint64_t stray(const char* bytes) {
     std::uint64_t stray = 0;
     for (unsigned i = 0; i < kScanChunk; i += 16) {
       const char* const at = bytes + i;
@@ -97,10 +126,10 @@ struct Sse2Form {
     }
     return stray;
   }
-  __attribute__((target("sse2"))) static void move(char* to, const char* bytes) {
+  static void move(char* to, const char* bytes) {
     for (unsigned i = 0; i < kScanChunk; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), load(bytes + i));
   }
-  __attribute__((target("sse2"))) static std::uint64_t kept(const char* bytes) {
+  static std::uint64_t kept(const char* bytes) {
     std::uint64_t dropped = 0;
     for (unsigned i = 0; i < kScanChunk; i += 16) {
       const __m128i v = load(bytes + i);
@@ -110,22 +139,23 @@ struct Sse2Form {
   }
 };
 
-struct Avx2Form {
-  __attribute__((target("avx2"))) static __m256i load(const char* at) {
+template <>
+struct LineMaskForm<Avx2Form> {
+  [[gnu::target("avx2")]] static __m256i load(const char* at) {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
   }
-  __attribute__((target("avx2"))) static __m256i same(__m256i v, char byte) {
+  [[gnu::target("avx2")]] static __m256i same(__m256i v, char byte) {
     return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(byte));
   }
-  __attribute__((target("avx2"))) static std::uint64_t bits(__m256i low, __m256i high) {
+  [[gnu::target("avx2")]] static std::uint64_t bits(__m256i low, __m256i high) {
     const auto lo = static_cast<std::uint32_t>(_mm256_movemask_epi8(low));
     const auto hi = static_cast<std::uint32_t>(_mm256_movemask_epi8(high));
     return std::uint64_t{lo} | std::uint64_t{hi} << 32;
   }
-  __attribute__((target("avx2"))) static std::uint64_t lf(const char* bytes) {
+  [[gnu::target("avx2")]] static std::uint64_t lf(const char* bytes) {
     return bits(same(load(bytes), '\n'), same(load(bytes + 32), '\n'));
   }
-  __attribute__((target("avx2"))) static __m256i todo32(const char* at, StopLook look) {
+  [[gnu::target("avx2")]] static __m256i todo32(const char* at, StopLook look) {
     const __m256i v = load(at);
     const __m256i lf = same(v, '\n');
     const __m256i after_cr = same(load(at - 1), '\r');
@@ -136,24 +166,24 @@ struct Avx2Form {
         _mm256_andnot_si256(lf, _mm256_or_si256(after_cr, _mm256_or_si256(letter, same(v, look.other))));
     return _mm256_or_si256(_mm256_andnot_si256(unchanged_end, lf), marks);
   }
-  __attribute__((target("avx2"))) static std::uint64_t todo(const char* bytes, StopLook look) {
+  [[gnu::target("avx2")]] static std::uint64_t todo(const char* bytes, StopLook look) {
     return bits(todo32(bytes, look), todo32(bytes + 32, look));
   }
-  __attribute__((target("avx2"))) static __m256i dropped32(const char* at) {
+  [[gnu::target("avx2")]] static __m256i dropped32(const char* at) {
     const __m256i v = load(at);
     return _mm256_or_si256(same(v, ' '), same(v, '\r'));
   }
-  __attribute__((target("avx2"))) static __m256i stray32(const char* at) {
+  [[gnu::target("avx2")]] static __m256i stray32(const char* at) {
     return _mm256_andnot_si256(same(load(at), '\n'), same(load(at - 1), '\r'));
   }
-  __attribute__((target("avx2"))) static std::uint64_t stray(const char* bytes) {
+  [[gnu::target("avx2")]] static std::uint64_t stray(const char* bytes) {
     return bits(stray32(bytes), stray32(bytes + 32));
   }
-  __attribute__((target("avx2"))) static void move(char* to, const char* bytes) {
+  [[gnu::target("avx2")]] static void move(char* to, const char* bytes) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), load(bytes));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), load(bytes + 32));
   }
-  __attribute__((target("avx2"))) static std::uint64_t kept(const char* bytes) {
+  [[gnu::target("avx2")]] static std::uint64_t kept(const char* bytes) {
     return ~bits(dropped32(bytes), dropped32(bytes + 32));
   }
 };
@@ -162,8 +192,25 @@ struct Avx2Form {
 
 // The masks of the 64 bytes at `bytes`, by `Form`.
 template <class Form>
-LineMasks chunk_masks(const char* bytes, StopLook look) {
-  return {Form::lf(bytes), Form::todo(bytes, look), Form::kept(bytes)};
+LineMasks line_masks(const char* bytes, StopLook look) {
+  using Pass = LineMaskForm<Form>;
+  return {Pass::lf(bytes), Pass::todo(bytes, look), Pass::kept(bytes)};
 }
+
+// The pass over `chunks` chunks: fills masks[0, chunks) from
+// bytes[0, 64 * chunks), reading from bytes - kScanBack on, and answers how
+// many LF bytes are scanned. (The copy takes the masks a chunk at a time;
+// this is the pass whole, for its equivalence test.)
+template <class Form>
+struct LineMaskScan {
+  static std::size_t run(const char* bytes, std::size_t chunks, StopLook look, LineMasks* masks) {
+    std::size_t lfs = 0;
+    for (std::size_t c = 0; c < chunks; ++c, bytes += kScanChunk) {
+      masks[c] = line_masks<Form>(bytes, look);
+      lfs += static_cast<std::size_t>(std::popcount(masks[c].lf));
+    }
+    return lfs;
+  }
+};
 
 }  // namespace unitsplit
