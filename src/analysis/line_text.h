@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "analysis/line_class.h"
-#include "vector/byte_matches.h"
 #include "vector/line_masks.h"
 
 namespace unitsplit {
@@ -26,7 +25,7 @@ bool is_end_text(std::string_view text);
 // END statement, from its first bytes and with a few tests: false only when
 // the line is none, so that the full tests are asked of few lines. 16 bytes
 // can be read from text.data(), past the text too (a line as the card rules
-// read it); they are all the test reads.
+// read it); the test reads the first 7.
 inline bool may_be_end_line(std::string_view text) {
   // Without a TAB in the label columns column 7 begins the statement: an
   // END statement has its E there, and a line whose column 7 is blank (or
@@ -34,9 +33,12 @@ inline bool may_be_end_line(std::string_view text) {
   constexpr std::size_t kLabelWidth = 6;
   const unsigned label = text.size() >= kLabelWidth ? 0x3F : (1u << text.size()) - 1;
   const unsigned column_7 = text.size() > kLabelWidth ? 0x40 : 0;
-  // One bit a byte: the TABs, and the E's in either case.
-  const unsigned tabs = ByteMatchForm<BaselineForm>::equal(text.data(), '\t');
-  const unsigned es = ByteMatchForm<BaselineForm>::either_case(text.data(), 'e');
+  // One bit a byte: the TABs, and the E's in either case. (Sixteen bytes
+  // compared at once took as long: the few compares here are not what a
+  // line costs.)
+  unsigned tabs = 0;
+  for (std::size_t i = 0; i < kLabelWidth; ++i) tabs |= static_cast<unsigned>(text.data()[i] == '\t') << i;
+  const unsigned es = static_cast<unsigned>((text.data()[kLabelWidth] | 0x20) == 'e') << kLabelWidth;
   return ((tabs & label) | (es & column_7)) != 0;
 }
 

@@ -13,9 +13,9 @@
 #include "records/block_input.h"
 #include "records/byte_source.h"
 #include "records/field.h"
+#include "records/line_ends.h"
 #include "records/output_file.h"
 #include "records/record_copy.h"
-#include "vector/line_ends.h"
 
 namespace unitsplit {
 

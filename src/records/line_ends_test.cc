@@ -1,33 +1,11 @@
-#include "vector/line_ends.h"
+#include "records/line_ends.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
-
-#include "testing/vector_forms.h"
 
 namespace unitsplit {
 namespace {
-
-TEST(LineEnds, EveryFormGivesTheMasksOfThePlainOne) {
-  constexpr std::string_view kBytes = "\n\r \tA\x8d\x8a";  // with bytes 128 above CR and LF
-  std::mt19937 random(3);
-  std::vector<std::string> chunks = {std::string(kChunkSize, '\n'), std::string(kChunkSize, '\r')};
-  for (int i = 0; i < 2000; ++i) {
-    std::string chunk(kChunkSize, ' ');
-    for (char& c : chunk) c = kBytes[random() % kBytes.size()];
-    chunks.push_back(chunk);
-  }
-  for_each_baseline_form([&]<class Form>(const char* name) {
-    for (const std::string& chunk : chunks) {
-      const ChunkMasks want = LineEndForm<PlainForm>::masks(chunk.data());
-      const ChunkMasks got = LineEndForm<Form>::masks(chunk.data());
-      ASSERT_EQ(got.lf, want.lf) << name;
-      ASSERT_EQ(got.cr, want.cr) << name;
-    }
-  });
-}
 
 TEST(LineEnds, TellsWhichLinesHoldAStrayCr) {
   // The lines end at every place of a chunk and across chunks; a CR right

@@ -10,8 +10,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vector/form_choice.h"
-
 namespace unitsplit {
 
 constexpr std::size_t kChunkSize = 64;
@@ -21,38 +19,17 @@ struct ChunkMasks {
   std::uint64_t cr;  // bit i: byte i is CR
 };
 
-// The masks of the 64 bytes at `bytes`, in each form.
-template <class Form>
-struct LineEndForm;
-
-template <>
-struct LineEndForm<PlainForm> {
-  static ChunkMasks masks(const char* bytes) {
-    ChunkMasks masks{0, 0};
-    for (std::size_t i = 0; i < kChunkSize; ++i) {
-      masks.lf |= static_cast<std::uint64_t>(bytes[i] == '\n') << i;
-      masks.cr |= static_cast<std::uint64_t>(bytes[i] == '\r') << i;
-    }
-    return masks;
+// The masks of the 64 bytes at `bytes`, a byte at a time: sixteen bytes a
+// step with SSE2 was measured no faster, on one big unit or on many, since
+// the reader's other work on a line is what it costs.
+inline ChunkMasks line_end_masks(const char* bytes) {
+  ChunkMasks masks{0, 0};
+  for (std::size_t i = 0; i < kChunkSize; ++i) {
+    masks.lf |= static_cast<std::uint64_t>(bytes[i] == '\n') << i;
+    masks.cr |= static_cast<std::uint64_t>(bytes[i] == '\r') << i;
   }
-};
-
-#if defined(UNITSPLIT_X86)
-template <>
-struct LineEndForm<Sse2Form> {
-  static ChunkMasks masks(const char* bytes) {
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    ChunkMasks masks{0, 0};
-    for (std::size_t i = 0; i < kChunkSize; i += 16) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-      masks.lf |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))} << i;
-      masks.cr |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))} << i;
-    }
-    return masks;
-  }
-};
-#endif
+  return masks;
+}
 
 // Walks the lines of bytes[begin, end) in order, from a point where a line
 // starts. Any chunk that reaches past `end` is read from a copy, so that no
@@ -92,11 +69,11 @@ class LineEnds {
     ChunkMasks masks;
     const std::ptrdiff_t left = end_ - base_;
     if (left >= static_cast<std::ptrdiff_t>(kChunkSize)) {
-      masks = LineEndForm<BaselineForm>::masks(base_);
+      masks = line_end_masks(base_);
     } else {
       char tail[kChunkSize] = {};
       std::memcpy(tail, base_, static_cast<std::size_t>(left));
-      masks = LineEndForm<BaselineForm>::masks(tail);
+      masks = line_end_masks(tail);
     }
     lf_ = masks.lf;
     // A CR is stray unless an LF follows it; the one in the last byte looks
