@@ -15,6 +15,8 @@
 // A build with UNITSPLIT_PORTABLE defined has the plain form alone.
 #pragma once
 
+#include <cstdint>
+
 #if !defined(UNITSPLIT_PORTABLE) && (defined(__x86_64__) || defined(__i386__)) && defined(__SSE2__)
 #define UNITSPLIT_X86 1
 #include <immintrin.h>
@@ -27,6 +29,16 @@ enum class VectorForm : unsigned char { Plain, Sse2, Avx2 };
 struct PlainForm {
   static constexpr VectorForm kForm = VectorForm::Plain;
 };
+
+// How the plain forms make their masks: bit i set where `test(at + i)`
+// holds, for the `Count` bytes from `at` on, one byte at a time.
+template <unsigned Count, class Test>
+std::uint64_t plain_mask(const char* at, Test test) {
+  static_assert(Count <= 64);
+  std::uint64_t mask = 0;
+  for (unsigned i = 0; i < Count; ++i) mask |= static_cast<std::uint64_t>(test(at + i)) << i;
+  return mask;
+}
 
 #if defined(UNITSPLIT_X86)
 struct Sse2Form {

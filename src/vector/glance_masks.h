@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "vector/form_choice.h"
+#include "vector/lanes.h"
 
 namespace unitsplit {
 
@@ -28,31 +29,23 @@ struct GlanceForm;
 template <>
 struct GlanceForm<PlainForm> {
   static GlanceMasks masks(const char* line) {
-    GlanceMasks masks{0, 0, 0};
-    for (std::size_t i = 0; i < kGlanceReach; ++i) {
-      const char c = line[i];
-      const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-      masks.blank |= static_cast<std::uint32_t>(c == ' ' || c == '\t') << i;
-      masks.tab |= static_cast<std::uint32_t>(c == '\t') << i;
-      masks.letter |= static_cast<std::uint32_t>(letter) << i;
-    }
-    return masks;
+    const auto mask = [line](auto test) { return static_cast<std::uint32_t>(plain_mask<kGlanceReach>(line, test)); };
+    return {mask([](const char* b) { return *b == ' ' || *b == '\t'; }), mask([](const char* b) { return *b == '\t'; }),
+            mask([](const char* b) { return (*b >= 'A' && *b <= 'Z') || (*b >= 'a' && *b <= 'z'); })};
   }
 };
 
 #if defined(UNITSPLIT_X86)
 template <>
-struct GlanceForm<Sse2Form> {
+struct GlanceForm<Sse2Form> : Sse2Lanes {
   // The masks of sixteen bytes, in the low sixteen bits. Bit 5 set makes A
-  // to Z a to z, and only they then lie within 26 of "a".
+  // to Z a to z, and only they then lie from "a" to "z".
   static GlanceMasks sixteen_bytes(const char* at) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i tab = _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'));
-    const __m128i blank = _mm_or_si128(tab, _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
-    const __m128i from_a = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
-    const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(from_a, _mm_set1_epi8('z' - 'a')), from_a);
-    return {static_cast<std::uint16_t>(_mm_movemask_epi8(blank)), static_cast<std::uint16_t>(_mm_movemask_epi8(tab)),
-            static_cast<std::uint16_t>(_mm_movemask_epi8(letter))};
+    const __m128i v = load(at);
+    const __m128i tab = equal(v, '\t');
+    const __m128i blank = _mm_or_si128(tab, equal(v, ' '));
+    const __m128i letter = within(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+    return {mask(blank), mask(tab), mask(letter)};
   }
   static GlanceMasks masks(const char* line) {
     const GlanceMasks low = sixteen_bytes(line);

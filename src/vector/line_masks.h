@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "vector/form_choice.h"
+#include "vector/lanes.h"
 
 namespace unitsplit {
 
@@ -54,9 +55,7 @@ struct LineMaskForm;
 template <>
 struct LineMaskForm<PlainForm> {
   static std::uint64_t lf(const char* bytes) {
-    std::uint64_t bits = 0;
-    for (unsigned i = 0; i < kScanChunk; ++i) bits |= static_cast<std::uint64_t>(bytes[i] == '\n') << i;
-    return bits;
+    return plain_mask<kScanChunk>(bytes, [](const char* b) { return *b == '\n'; });
   }
   // The meaning of LineMasks::todo, a byte at a time.
   static bool todo_at(const char* b, StopLook look) {
@@ -67,37 +66,24 @@ struct LineMaskForm<PlainForm> {
     return lf ? !unchanged_end : after_cr || letter || b[0] == look.other;
   }
   static std::uint64_t todo(const char* bytes, StopLook look) {
-    std::uint64_t bits = 0;
-    for (unsigned i = 0; i < kScanChunk; ++i) bits |= static_cast<std::uint64_t>(todo_at(bytes + i, look)) << i;
-    return bits;
+    return plain_mask<kScanChunk>(bytes, [look](const char* b) { return todo_at(b, look); });
   }
   // Bit i: byte i is no LF and follows a CR.
   static std::uint64_t stray(const char* bytes) {
-    std::uint64_t bits = 0;
-    for (unsigned i = 0; i < kScanChunk; ++i) {
-      const char* const b = bytes + i;
-      bits |= static_cast<std::uint64_t>(b[0] != '\n' && b[-1] == '\r') << i;
-    }
-    return bits;
+    return plain_mask<kScanChunk>(bytes, [](const char* b) { return b[0] != '\n' && b[-1] == '\r'; });
   }
   static void move(char* to, const char* bytes) { std::memcpy(to, bytes, kScanChunk); }
   static std::uint64_t kept(const char* bytes) {
-    std::uint64_t bits = 0;
-    for (unsigned i = 0; i < kScanChunk; ++i)
-      bits |= static_cast<std::uint64_t>(bytes[i] != ' ' && bytes[i] != '\r') << i;
-    return bits;
+    return plain_mask<kScanChunk>(bytes, [](const char* b) { return *b != ' ' && *b != '\r'; });
   }
 };
 
 #if defined(UNITSPLIT_X86)
 
 template <>
-struct LineMaskForm<Sse2Form> {
-  static __m128i load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
-  static __m128i same(__m128i v, char byte) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(byte)); }
-  static std::uint64_t bits(__m128i v, unsigned at) {
-    return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(v))) << at;
-  }
+struct LineMaskForm<Sse2Form> : Sse2Lanes {
+  static __m128i same(__m128i v, char byte) { return equal(v, byte); }
+  static std::uint64_t bits(__m128i v, unsigned at) { return std::uint64_t{mask(v)} << at; }
   static std::uint64_t lf(const char* bytes) {
     std::uint64_t lf = 0;
     for (unsigned i = 0; i < kScanChunk; i += 16) lf |= bits(same(load(bytes + i), '\n'), i);
@@ -127,7 +113,7 @@ struct LineMaskForm<Sse2Form> {
     return stray;
   }
   static void move(char* to, const char* bytes) {
-    for (unsigned i = 0; i < kScanChunk; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), load(bytes + i));
+    for (unsigned i = 0; i < kScanChunk; i += 16) store(to + i, load(bytes + i));
   }
   static std::uint64_t kept(const char* bytes) {
     std::uint64_t dropped = 0;
@@ -140,17 +126,10 @@ struct LineMaskForm<Sse2Form> {
 };
 
 template <>
-struct LineMaskForm<Avx2Form> {
-  [[gnu::target("avx2")]] static __m256i load(const char* at) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-  }
-  [[gnu::target("avx2")]] static __m256i same(__m256i v, char byte) {
-    return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(byte));
-  }
+struct LineMaskForm<Avx2Form> : Avx2Lanes {
+  [[gnu::target("avx2")]] static __m256i same(__m256i v, char byte) { return equal(v, byte); }
   [[gnu::target("avx2")]] static std::uint64_t bits(__m256i low, __m256i high) {
-    const auto lo = static_cast<std::uint32_t>(_mm256_movemask_epi8(low));
-    const auto hi = static_cast<std::uint32_t>(_mm256_movemask_epi8(high));
-    return std::uint64_t{lo} | std::uint64_t{hi} << 32;
+    return std::uint64_t{mask(low)} | std::uint64_t{mask(high)} << 32;
   }
   [[gnu::target("avx2")]] static std::uint64_t lf(const char* bytes) {
     return bits(same(load(bytes), '\n'), same(load(bytes + 32), '\n'));
@@ -180,8 +159,8 @@ struct LineMaskForm<Avx2Form> {
     return bits(stray32(bytes), stray32(bytes + 32));
   }
   [[gnu::target("avx2")]] static void move(char* to, const char* bytes) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), load(bytes));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 32), load(bytes + 32));
+    store(to, load(bytes));
+    store(to + 32, load(bytes + 32));
   }
   [[gnu::target("avx2")]] static std::uint64_t kept(const char* bytes) {
     return ~bits(dropped32(bytes), dropped32(bytes + 32));

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "vector/form_choice.h"
+#include "vector/lanes.h"
 
 namespace unitsplit {
 
@@ -23,6 +24,8 @@ inline bool may_be_state_byte(char c) {
 }
 
 constexpr std::size_t kSearchBlock = 16;
+// The bytes of a chunk of the modern rules' pass over a unit.
+constexpr std::size_t kStateChunk = 64;
 
 // In each form: bit i set when byte i of the sixteen at `block` is a state
 // byte (exact) or may be one (may); whether one of five such blocks may
@@ -33,67 +36,50 @@ struct StateByteForm;
 
 template <>
 struct StateByteForm<PlainForm> {
-  static unsigned exact(const char* block) {
-    unsigned mask = 0;
-    for (std::size_t i = 0; i < kSearchBlock; ++i) mask |= static_cast<unsigned>(is_state_byte(block[i])) << i;
-    return mask;
-  }
-  static unsigned may(const char* block) {
-    unsigned mask = 0;
-    for (std::size_t i = 0; i < kSearchBlock; ++i) mask |= static_cast<unsigned>(may_be_state_byte(block[i])) << i;
-    return mask;
-  }
+  static bool exact_at(const char* b) { return is_state_byte(*b); }
+  static bool may_at(const char* b) { return may_be_state_byte(*b); }
+  static unsigned exact(const char* block) { return static_cast<unsigned>(plain_mask<kSearchBlock>(block, exact_at)); }
+  static unsigned may(const char* block) { return static_cast<unsigned>(plain_mask<kSearchBlock>(block, may_at)); }
   static bool may_in_five(const char* a, const char* b, const char* c, const char* d, const char* e) {
     return (may(a) | may(b) | may(c) | may(d) | may(e)) != 0;
   }
-  static std::uint64_t may_in_chunk(const char* chunk) {
-    std::uint64_t mask = 0;
-    for (std::size_t i = 0; i < 64; ++i) mask |= static_cast<std::uint64_t>(may_be_state_byte(chunk[i])) << i;
-    return mask;
-  }
+  static std::uint64_t may_in_chunk(const char* chunk) { return plain_mask<kStateChunk>(chunk, may_at); }
 };
 
 #if defined(UNITSPLIT_X86)
 
 template <>
-struct StateByteForm<Sse2Form> {
-  static __m128i load(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
-  static __m128i same(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+struct StateByteForm<Sse2Form> : Sse2Lanes {
   static unsigned exact(const char* block) {
     const __m128i v = load(block);
-    const __m128i quotes = _mm_or_si128(same(v, '\''), same(v, '"'));
-    const __m128i marks = _mm_or_si128(same(v, '!'), same(v, '&'));
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quotes, marks), same(v, ';'))));
+    const __m128i quotes = _mm_or_si128(equal(v, '\''), equal(v, '"'));
+    const __m128i marks = _mm_or_si128(equal(v, '!'), equal(v, '&'));
+    return mask(_mm_or_si128(_mm_or_si128(quotes, marks), equal(v, ';')));
   }
-  // "!" to "'" is one range: less its first byte, no byte above 6.
+  // "!" to "'" is one range.
   static __m128i may_bytes(const char* block) {
     const __m128i v = load(block);
-    const __m128i from_bang = _mm_sub_epi8(v, _mm_set1_epi8('!'));
-    const __m128i in_range = _mm_cmpeq_epi8(_mm_min_epu8(from_bang, _mm_set1_epi8('\'' - '!')), from_bang);
-    return _mm_or_si128(in_range, same(v, ';'));
+    return _mm_or_si128(within(v, '!', '\''), equal(v, ';'));
   }
-  static unsigned may(const char* block) { return static_cast<unsigned>(_mm_movemask_epi8(may_bytes(block))); }
+  static unsigned may(const char* block) { return mask(may_bytes(block)); }
   static bool may_in_five(const char* a, const char* b, const char* c, const char* d, const char* e) {
     const __m128i hits = _mm_or_si128(_mm_or_si128(may_bytes(a), may_bytes(b)),
                                       _mm_or_si128(_mm_or_si128(may_bytes(c), may_bytes(d)), may_bytes(e)));
-    return _mm_movemask_epi8(hits) != 0;
+    return mask(hits) != 0;
   }
   static std::uint64_t may_in_chunk(const char* chunk) {
     std::uint64_t mask = 0;
-    for (unsigned i = 0; i < 64; i += kSearchBlock)
+    for (std::size_t i = 0; i < kStateChunk; i += kSearchBlock)
       mask |= std::uint64_t{static_cast<std::uint16_t>(may(chunk + i))} << i;
     return mask;
   }
 };
 
 template <>
-struct StateByteForm<Avx2Form> {
+struct StateByteForm<Avx2Form> : Avx2Lanes {
   [[gnu::target("avx2")]] static std::uint64_t may32(const char* at) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-    const __m256i from_bang = _mm256_sub_epi8(v, _mm256_set1_epi8('!'));
-    const __m256i in_range = _mm256_cmpeq_epi8(_mm256_min_epu8(from_bang, _mm256_set1_epi8('\'' - '!')), from_bang);
-    const __m256i hits = _mm256_or_si256(in_range, _mm256_cmpeq_epi8(v, _mm256_set1_epi8(';')));
-    return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hits))};
+    const __m256i v = load(at);
+    return mask(_mm256_or_si256(within(v, '!', '\''), equal(v, ';')));
   }
   [[gnu::target("avx2")]] static std::uint64_t may_in_chunk(const char* chunk) {
     return may32(chunk) | may32(chunk + 32) << 32;

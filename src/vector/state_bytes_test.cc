@@ -44,10 +44,11 @@ TEST(StateBytes, TheSearchesFindWhatEachByteShows) {
 // form's.
 TEST(StateBytes, EveryFormGivesTheMasksOfThePlainOne) {
   std::mt19937 random(9);
+  constexpr std::string_view kNear = " '\"!;&#$%(:<";
   std::vector<std::string> blocks;
   for (int sample = 0; sample < 2000; ++sample) {
     std::string block(64, ' ');
-    for (char& c : block) c = static_cast<char>(random() % 3 == 0 ? " '\"!;&#$%(:<"[random() % 12] : random() % 256);
+    for (char& c : block) c = random() % 3 == 0 ? kNear[random() % kNear.size()] : static_cast<char>(random());
     blocks.push_back(block);
     for (char& c : block) c = static_cast<char>(c ^ 0x80);
     blocks.push_back(block);
