@@ -19,14 +19,28 @@ struct ChunkMasks {
   std::uint64_t cr;  // bit i: byte i is CR
 };
 
-// The masks of the 64 bytes at `bytes`, a byte at a time: sixteen bytes a
-// step with SSE2 was measured no faster, on one big unit or on many, since
-// the reader's other work on a line is what it costs.
+// The masks of the 64 bytes at `bytes`, eight bytes at a time in a word:
+// sixteen a step with SSE2 was measured no faster, on one big unit or on
+// many, as the reader's other work on a line is what it costs.
 inline ChunkMasks line_end_masks(const char* bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kLowSeven = kOnes * 0x7F;
+  // The high bit of each byte of `word` that is `c`: its low seven bits
+  // added to 0x7F carry into the high bit unless all are zero.
+  const auto equal = [](std::uint64_t word, unsigned char c) {
+    word ^= kOnes * c;
+    return ~(((word & kLowSeven) + kLowSeven) | word) & (kOnes << 7);
+  };
+  // The high bits of the eight bytes as the eight low bits: each lands on
+  // a bit of the top byte of the product, and no two on one.
+  const auto gather = [](std::uint64_t high_bits) { return ((high_bits >> 7) * 0x0102040810204080) >> 56; };
   ChunkMasks masks{0, 0};
-  for (std::size_t i = 0; i < kChunkSize; ++i) {
-    masks.lf |= static_cast<std::uint64_t>(bytes[i] == '\n') << i;
-    masks.cr |= static_cast<std::uint64_t>(bytes[i] == '\r') << i;
+  for (std::size_t i = 0; i < kChunkSize; i += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    masks.lf |= gather(equal(word, '\n')) << i;
+    masks.cr |= gather(equal(word, '\r')) << i;
   }
   return masks;
 }
