@@ -26,9 +26,7 @@ namespace unitsplit {
 
 enum class VectorForm : unsigned char { Plain, Sse2, Avx2 };
 
-struct PlainForm {
-  static constexpr VectorForm kForm = VectorForm::Plain;
-};
+struct PlainForm {};
 
 // How the plain forms make their masks: bit i set where `test(at + i)`
 // holds, for the `Count` bytes from `at` on, one byte at a time.
@@ -41,12 +39,8 @@ std::uint64_t plain_mask(const char* at, Test test) {
 }
 
 #if defined(UNITSPLIT_X86)
-struct Sse2Form {
-  static constexpr VectorForm kForm = VectorForm::Sse2;
-};
-struct Avx2Form {
-  static constexpr VectorForm kForm = VectorForm::Avx2;
-};
+struct Sse2Form {};
+struct Avx2Form {};
 // The widest form that code of this build may call anywhere.
 using BaselineForm = Sse2Form;
 #else
