@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-layers=(base catalogue records analysis output driver)
+layers=(vector base catalogue records analysis output driver)
 
 rank() {
   local i

@@ -5,7 +5,7 @@
 // file go nowhere. Only the loop over the lines is timed, with the bulk
 // copy and the line-by-line reading it leaves lines to, as a run makes it.
 //
-//   copy_lines [--form bytewise | sse2 | avx2] [--rounds N] FILE
+//   copy_lines [--form plain | sse2 | avx2] [--rounds N] FILE
 //
 // Without --form the widest form the CPU runs. The lines taken in bulk and
 // in all are counted, so that two builds can be checked against each other.
@@ -57,6 +57,20 @@ struct Counts {
   std::size_t in_bulk = 0;
 };
 
+// The copy in the form named, or null when there is none of that name or
+// this CPU does not run it.
+RecordCopier copier_named(const char* name) {
+  using unitsplit::VectorForm;
+  const struct {
+    const char* name;
+    VectorForm form;
+  } kForms[] = {{"plain", VectorForm::Plain}, {"sse2", VectorForm::Sse2}, {"avx2", VectorForm::Avx2}};
+  for (const auto& form : kForms) {
+    if (std::strcmp(name, form.name) == 0) return unitsplit::copier_in(form.form);
+  }
+  return nullptr;
+}
+
 bool ends_unit_text(std::string_view text) { return unitsplit::ends_unit(text); }
 
 Counts copy_once(std::string_view bytes, RecordCopier copier, unitsplit::OutputFile& out,
@@ -94,10 +108,7 @@ int main(int argc, char** argv) {
   for (int at = 1; at < argc; ++at) {
     if (std::strcmp(argv[at], "--form") == 0 && at + 1 < argc) {
       form = argv[++at];
-      copier = std::strcmp(form, "bytewise") == 0 ? unitsplit::copy_bytewise
-               : std::strcmp(form, "sse2") == 0   ? unitsplit::sse2_copier()
-               : std::strcmp(form, "avx2") == 0   ? unitsplit::avx2_copier()
-                                                  : nullptr;
+      copier = copier_named(form);
     } else if (std::strcmp(argv[at], "--rounds") == 0 && at + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++at]));
     } else {
@@ -105,8 +116,7 @@ int main(int argc, char** argv) {
     }
   }
   if (file == nullptr || copier == nullptr) {
-    std::fprintf(stderr,
-                 "usage: copy_lines [--form bytewise | sse2 | avx2] [--rounds N] FILE (a form this CPU runs)\n");
+    std::fprintf(stderr, "usage: copy_lines [--form plain | sse2 | avx2] [--rounds N] FILE (a form this CPU runs)\n");
     return 2;
   }
   std::FILE* in = std::fopen(file, "rb");

@@ -24,8 +24,8 @@
 
 #include "analysis/byte_search.h"
 #include "analysis/first_word.h"
-#include "analysis/glance_masks.h"
 #include "analysis/source_form.h"
+#include "vector/glance_masks.h"
 
 namespace unitsplit {
 

@@ -1,33 +1,17 @@
-// The looks at a line's first bytes: their masks against a look at each
-// byte, their answer on a statement's first word against
-// plain_body_statement's, and the lines each look is there to pass. That a
+// The looks at a line's first bytes: their answer on a statement's first
+// word against plain_body_statement's, and the lines each look is there to pass. That a
 // passed line is one the scanner's quiet test takes, changing nothing, the
 // scanner's equivalence test shows on random lines.
 #include "analysis/line_glance.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace unitsplit {
 namespace {
-
-TEST(LineGlance, TheVectorMasksAreTheBytewiseOnes) {
-  std::mt19937 random(12);
-  constexpr std::string_view kBytes = " \t\t\naAzZ@[`{\r0!\x80\xc1\xe1\xff";
-  for (int round = 0; round < 2000; ++round) {
-    std::string line(kGlanceReach, 'x');
-    for (char& c : line) c = kBytes[random() % kBytes.size()];
-    const GlanceMasks want = glance_masks_bytewise(line.data());
-    const GlanceMasks got = glance_masks(line.data());
-    EXPECT_EQ(got.blank, want.blank) << round;
-    EXPECT_EQ(got.tab, want.tab) << round;
-    EXPECT_EQ(got.letter, want.letter) << round;
-  }
-}
 
 // Statements of every first word, near misses and spellings (blanks inside
 // words, lower case, a line end right after one letter), and what may

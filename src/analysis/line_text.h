@@ -6,12 +6,8 @@
 #include <cstddef>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "analysis/line_class.h"
-#include "records/line_scan.h"
+#include "vector/line_masks.h"
 
 namespace unitsplit {
 
@@ -27,7 +23,7 @@ LineClass classify_text(std::string_view text);
 // END statement, from its first bytes and with a few tests: false only when
 // the line is none, so that the full tests are asked of few lines. 16 bytes
 // can be read from text.data(), past the text too (a line as the card rules
-// read it); they are all the test reads.
+// read it); the test reads the first 7.
 inline bool may_be_end_line(std::string_view text) {
   // Without a TAB in the label columns column 7 begins the statement: an
   // END statement has its E there, and a line whose column 7 is blank (or
@@ -35,19 +31,13 @@ inline bool may_be_end_line(std::string_view text) {
   constexpr std::size_t kLabelWidth = 6;
   const unsigned label = text.size() >= kLabelWidth ? 0x3F : (1u << text.size()) - 1;
   const unsigned column_7 = text.size() > kLabelWidth ? 0x40 : 0;
-#if defined(__SSE2__)
-  // One bit a byte: the TABs, and the E's in either case.
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data()));
-  const auto tabs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t'))));
-  const __m128i lower = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
-  const auto es = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(lower, _mm_set1_epi8('e'))));
-  return ((tabs & label) | (es & column_7)) != 0;
-#else
+  // One bit a byte: the TABs, and the E's in either case. (Sixteen bytes
+  // compared at once took as long: the few compares here are not what a
+  // line costs.)
   unsigned tabs = 0;
   for (std::size_t i = 0; i < kLabelWidth; ++i) tabs |= static_cast<unsigned>(text.data()[i] == '\t') << i;
   const unsigned es = static_cast<unsigned>((text.data()[kLabelWidth] | 0x20) == 'e') << kLabelWidth;
   return ((tabs & label) | (es & column_7)) != 0;
-#endif
 }
 
 // The bytes the first look reads, for a pass over many lines at once: it is

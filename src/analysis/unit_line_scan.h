@@ -1,9 +1,5 @@
-// The one vector pass over an open unit's bytes that the modern rules take
-// its lines by: for each 64 bytes, one mask of its LF bytes and one of the
-// bytes that may be state bytes (may_be_state_byte), so that most lines are
-// seen to hold none without a look of their own. Three forms give the same
-// masks: 32 bytes a step where the CPU has AVX2 (looked at when the program
-// runs), 16 where it has SSE2, and one byte a step everywhere else.
+// The walk over an open unit's lines that the modern rules take them by,
+// on the masks of the vector pass in vector/unit_line_masks.h.
 #pragma once
 
 #include <algorithm>
@@ -12,25 +8,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "vector/unit_line_masks.h"
+
 namespace unitsplit {
-
-constexpr std::size_t kUnitScanChunk = 64;
-
-struct UnitLineMasks {
-  std::uint64_t lf;     // bit i: byte i of the chunk is LF
-  std::uint64_t state;  // bit i: byte i of the chunk may be a state byte
-};
-
-// Fills masks[0, chunks) from bytes[0, 64 * chunks).
-using UnitLineScan = void (*)(const char* bytes, std::size_t chunks, UnitLineMasks* masks);
-
-void unit_scan_bytewise(const char* bytes, std::size_t chunks, UnitLineMasks* masks);
-// Null where the CPU lacks the instructions (or the build the code).
-UnitLineScan unit_scan_sse2();
-UnitLineScan unit_scan_avx2();
-
-// The widest of the three this CPU runs, chosen once.
-UnitLineScan best_unit_scan();
 
 // Calls `take(line, may_hold)` for each line, its LF included, that starts
 // at `begin` or right after the line before and ends in the whole 64-byte

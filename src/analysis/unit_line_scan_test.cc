@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/byte_search.h"
+#include "vector/state_bytes.h"
 
 namespace unitsplit {
 namespace {
@@ -18,22 +18,6 @@ std::string random_bytes(std::mt19937& random, std::size_t size) {
   std::string bytes(size, ' ');
   for (char& c : bytes) c = kBytes[random() % kBytes.size()];
   return bytes;
-}
-
-TEST(UnitLineScan, EveryFormGivesTheBytewiseMasks) {
-  std::mt19937 random(3);
-  const std::string bytes = random_bytes(random, 64 * 40);
-  std::vector<UnitLineMasks> want(40);
-  unit_scan_bytewise(bytes.data(), 40, want.data());
-  for (const UnitLineScan scan : {unit_scan_sse2(), unit_scan_avx2()}) {
-    if (scan == nullptr) continue;
-    std::vector<UnitLineMasks> got(40);
-    scan(bytes.data(), 40, got.data());
-    for (std::size_t c = 0; c < 40; ++c) {
-      EXPECT_EQ(got[c].lf, want[c].lf) << "chunk " << c;
-      EXPECT_EQ(got[c].state, want[c].state) << "chunk " << c;
-    }
-  }
 }
 
 // The walk offers the lines in order, each with its LF, as far as the last

@@ -1,5 +1,5 @@
-// The bulk copy of a unit's lines against the reader's own records, through
-// each form of the vector pass this CPU runs.
+// The bulk copy of a unit's lines against the reader's own records, in each
+// form this CPU runs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
@@ -10,67 +10,24 @@
 #include <vector>
 
 #include "records/file_system.h"
-#include "records/line_scan.h"
 #include "records/output_file.h"
 #include "records/record_reader.h"
 #include "testing/temp_directory.h"
+#include "testing/vector_forms.h"
 
 namespace unitsplit {
 namespace {
-
-struct Scan {
-  const char* name;
-  LineScan scan;
-};
 
 struct Copier {
   const char* name;
   RecordCopier copy;
 };
 
-// The forms this CPU runs; the bytewise one always.
+// The forms this CPU runs; the plain one always.
 std::vector<Copier> copiers() {
-  std::vector<Copier> result{{"bytewise", copy_bytewise}};
-  if (RecordCopier c = sse2_copier()) result.push_back({"sse2", c});
-  if (RecordCopier c = avx2_copier()) result.push_back({"avx2", c});
+  std::vector<Copier> result;
+  for (const NamedForm& form : forms_that_run()) result.push_back({form.name, copier_in(form.form)});
   return result;
-}
-
-std::vector<Scan> scans() {
-  std::vector<Scan> result{{"bytewise", scan_bytewise}};
-  if (LineScan s = sse2_scan()) result.push_back({"sse2", s});
-  if (LineScan s = avx2_scan()) result.push_back({"avx2", s});
-  return result;
-}
-
-// Bytes that the pass looks for, often, among others.
-std::string random_bytes(std::mt19937& random, std::size_t size) {
-  constexpr std::string_view kBytes = "\n\r \tAaEes#\x1a";
-  std::string bytes(size, ' ');
-  for (char& c : bytes) c = random() % 2 ? kBytes[random() % kBytes.size()] : static_cast<char>(random());
-  return bytes;
-}
-
-TEST(LineScan, EveryFormGivesTheMasksOfTheBytewiseOne) {
-  std::mt19937 random(11);
-  const std::string bytes = random_bytes(random, 64 * 1024 + 64);
-  for (const Scan& scan : scans()) {
-    for (const StopLook look : {StopLook{'e', '\t', 7}, StopLook{'s', '#', 2}, StopLook{'a', ' ', kScanBack}}) {
-      for (std::size_t offset : {kScanBack, kScanBack + 1, std::size_t{31}, std::size_t{33}}) {  // unaligned too
-        constexpr std::size_t kChunks = 1024;
-        const char* const from = bytes.data() + offset;
-        std::vector<LineMasks> expected(kChunks), got(kChunks);
-        const std::size_t lfs = scan_bytewise(from, kChunks, look, expected.data());
-        ASSERT_EQ(scan.scan(from, kChunks, look, got.data()), lfs) << scan.name;
-        ASSERT_EQ(lfs, static_cast<std::size_t>(std::count(from, from + kChunks * kScanChunk, '\n')));
-        for (std::size_t c = 0; c < kChunks; ++c) {
-          ASSERT_EQ(got[c].lf, expected[c].lf) << scan.name << " chunk " << c;
-          ASSERT_EQ(got[c].todo, expected[c].todo) << scan.name << " chunk " << c;
-          ASSERT_EQ(got[c].kept, expected[c].kept) << scan.name << " chunk " << c;
-        }
-      }
-    }
-  }
 }
 
 // Hands out the bytes in reads of random sizes, so that lines cross blocks.

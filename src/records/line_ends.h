@@ -10,10 +10,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace unitsplit {
 
 constexpr std::size_t kChunkSize = 64;
@@ -23,31 +19,30 @@ struct ChunkMasks {
   std::uint64_t cr;  // bit i: byte i is CR
 };
 
-// The masks of 64 bytes, one byte at a time: the meaning of the fast form
-// below, and the form where it is not built.
-inline ChunkMasks chunk_masks_bytewise(const char* bytes) {
+// The masks of the 64 bytes at `bytes`, eight bytes at a time in a word:
+// sixteen a step with SSE2 was measured no faster, on one big unit or on
+// many, as the reader's other work on a line is what it costs.
+inline ChunkMasks line_end_masks(const char* bytes) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  constexpr std::uint64_t kLowSeven = kOnes * 0x7F;
+  // The high bit of each byte of `word` that is `c`: its low seven bits
+  // added to 0x7F carry into the high bit unless all are zero.
+  const auto equal = [](std::uint64_t word, unsigned char c) {
+    word ^= kOnes * c;
+    return ~(((word & kLowSeven) + kLowSeven) | word) & (kOnes << 7);
+  };
+  // The high bits of the eight bytes as the eight low bits: each lands on
+  // a bit of the top byte of the product, and no two on one.
+  const auto gather = [](std::uint64_t high_bits) { return ((high_bits >> 7) * 0x0102040810204080) >> 56; };
   ChunkMasks masks{0, 0};
-  for (std::size_t i = 0; i < kChunkSize; ++i) {
-    masks.lf |= static_cast<std::uint64_t>(bytes[i] == '\n') << i;
-    masks.cr |= static_cast<std::uint64_t>(bytes[i] == '\r') << i;
+  for (std::size_t i = 0; i < kChunkSize; i += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    masks.lf |= gather(equal(word, '\n')) << i;
+    masks.cr |= gather(equal(word, '\r')) << i;
   }
   return masks;
-}
-
-inline ChunkMasks chunk_masks(const char* bytes) {
-#if defined(__SSE2__)
-  const __m128i lf = _mm_set1_epi8('\n');
-  const __m128i cr = _mm_set1_epi8('\r');
-  ChunkMasks masks{0, 0};
-  for (std::size_t i = 0; i < kChunkSize; i += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
-    masks.lf |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << i;
-    masks.cr |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))) << i;
-  }
-  return masks;
-#else
-  return chunk_masks_bytewise(bytes);
-#endif
 }
 
 // Walks the lines of bytes[begin, end) in order, from a point where a line
@@ -88,11 +83,11 @@ class LineEnds {
     ChunkMasks masks;
     const std::ptrdiff_t left = end_ - base_;
     if (left >= static_cast<std::ptrdiff_t>(kChunkSize)) {
-      masks = chunk_masks(base_);
+      masks = line_end_masks(base_);
     } else {
       char tail[kChunkSize] = {};
       std::memcpy(tail, base_, static_cast<std::size_t>(left));
-      masks = chunk_masks(tail);
+      masks = line_end_masks(tail);
     }
     lf_ = masks.lf;
     // A CR is stray unless an LF follows it; the one in the last byte looks

@@ -4,20 +4,33 @@
 
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace unitsplit {
 namespace {
 
-TEST(LineEnds, ChunkMasksMatchTheBytes) {
-  constexpr std::string_view kBytes = "\n\r \tA\x8d\x8a";  // with bytes 128 above CR and LF
+// Chunks of LF, CR, their neighbours and the same 128 above, and a chunk of
+// each alone: the masks taken a word at a time are those of each byte.
+TEST(LineEnds, TheMasksAreThoseOfEachByte) {
+  constexpr std::string_view kBytes = "\n\r \tA\x8d\x8a\x0b\x0c\x09\x0e\xff";
   std::mt19937 random(3);
+  std::vector<std::string> chunks;
+  for (const char c : kBytes) chunks.emplace_back(kChunkSize, c);
   for (int i = 0; i < 2000; ++i) {
-    char chunk[kChunkSize];
+    std::string chunk(kChunkSize, ' ');
     for (char& c : chunk) c = kBytes[random() % kBytes.size()];
-    const ChunkMasks fast = chunk_masks(chunk);
-    const ChunkMasks slow = chunk_masks_bytewise(chunk);
-    ASSERT_EQ(fast.lf, slow.lf);
-    ASSERT_EQ(fast.cr, slow.cr);
+    chunks.push_back(chunk);
+  }
+  for (const std::string& chunk : chunks) {
+    ChunkMasks want{0, 0};
+    for (std::size_t i = 0; i < kChunkSize; ++i) {
+      want.lf |= std::uint64_t{chunk[i] == '\n'} << i;
+      want.cr |= std::uint64_t{chunk[i] == '\r'} << i;
+    }
+    const ChunkMasks got = line_end_masks(chunk.data());
+    ASSERT_EQ(got.lf, want.lf);
+    ASSERT_EQ(got.cr, want.cr);
   }
 }
 

@@ -6,8 +6,6 @@
 #include <cstring>
 
 #include "records/block_input.h"
-#include "records/fastest_form.h"
-#include "records/line_forms.h"
 
 namespace unitsplit {
 
@@ -50,7 +48,7 @@ class Copy {
   bool take_chunk(const char* chunk, const char* scanned, const LineMasks* m) {
     const std::uint64_t lf = m->lf;
     const std::uint64_t todo = m->todo;
-    Form::move(to_ + (chunk - from_), chunk);
+    LineMaskForm<Form>::move(to_ + (chunk - from_), chunk);
     if (((todo & ~lf) != 0) | asked_ | (lf == 0)) [[unlikely]]
       return take_asked<Form>(chunk, scanned, m);
     // No record here is asked about: each that ends in a marked LF changes.
@@ -91,7 +89,7 @@ class Copy {
     const std::uint64_t lf = m->lf;
     const std::uint64_t todo = m->todo;
     const std::uint64_t asked = lines_marked(lf, todo & ~lf, asked_);
-    const std::uint64_t cut = lines_marked(lf, Form::stray(scanned), stray_);
+    const std::uint64_t cut = lines_marked(lf, LineMaskForm<Form>::stray(scanned), stray_);
     if (lf == 0) asked_ = true;  // the record may be too long
     const std::uint64_t stop = first_stop(chunk, lf, asked, cut);
     // A record asked about may need no change: it comes out as it was.
@@ -141,7 +139,7 @@ class Copy {
     std::memcpy(end, kLineEnd, sizeof kLineEnd);
     to_ = end + 2;
     from_ = chunk + std::countr_zero(lf_bit) + 1;
-    Form::move(to_, from_);
+    LineMaskForm<Form>::move(to_, from_);
   }
 
   // The start of the record that ends at the LF `lf_bit` (one bit) of the
@@ -226,8 +224,8 @@ CopyResult copy_with(const CopyRequest& request) {
     const std::size_t chunks = copy.fit(base, std::min(kWindowChunks, whole));
     if (chunks == 0) break;
     const char* const first = base == begin ? head + kScanBack : base;
-    window[0] = chunk_masks<Form>(first, look);
-    for (std::size_t c = 1; c < chunks; ++c) window[c] = chunk_masks<Form>(base + c * kScanChunk, look);
+    window[0] = line_masks<Form>(first, look);
+    for (std::size_t c = 1; c < chunks; ++c) window[c] = line_masks<Form>(base + c * kScanChunk, look);
     for (std::size_t c = 0; c < chunks; ++c, base += kScanChunk) {
       if (!copy.take_chunk<Form>(base, c == 0 ? first : base, window + c)) return copy.finish();
     }
@@ -236,41 +234,16 @@ CopyResult copy_with(const CopyRequest& request) {
   return copy.finish();
 }
 
-#if defined(UNITSPLIT_X86)
-
-__attribute__((target("sse2"), flatten)) CopyResult copy_sse2(const CopyRequest& request) {
-  return copy_with<Sse2Form>(request);
-}
-
-__attribute__((target("avx2,bmi,bmi2,popcnt"), flatten)) CopyResult copy_avx2(const CopyRequest& request) {
-  return copy_with<Avx2Form>(request);
-}
-
-#endif
+// The copy as a pass of the vector module, which makes it in each form.
+template <class Form>
+struct CopyPass {
+  static CopyResult run(const CopyRequest& request) { return copy_with<Form>(request); }
+};
 
 }  // namespace
 
-CopyResult copy_bytewise(const CopyRequest& request) { return copy_with<BytewiseForm>(request); }
+RecordCopier copier_in(VectorForm form) { return PassForms<CopyPass>::in(form); }
 
-#if defined(UNITSPLIT_X86)
-
-RecordCopier sse2_copier() { return __builtin_cpu_supports("sse2") ? copy_sse2 : nullptr; }
-RecordCopier avx2_copier() {
-  const bool runs = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
-                    __builtin_cpu_supports("popcnt");
-  return runs ? copy_avx2 : nullptr;
-}
-
-#else
-
-RecordCopier sse2_copier() { return nullptr; }
-RecordCopier avx2_copier() { return nullptr; }
-
-#endif
-
-RecordCopier best_copier() {
-  static const RecordCopier best = fastest_form(avx2_copier, sse2_copier, RecordCopier{copy_bytewise});
-  return best;
-}
+RecordCopier best_copier() { return PassForms<CopyPass>::fastest(); }
 
 }  // namespace unitsplit

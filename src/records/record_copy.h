@@ -1,7 +1,7 @@
 // The copy of a unit's records from a reader's block to its file, in bulk:
 // each record goes as the unit line write_line_from would make of it (its
 // text without trailing blanks, then CR LF). The bytes are taken a window
-// of 64 chunks of 64 bytes at a time: the vector pass (line_forms.h) first
+// of 64 chunks of 64 bytes at a time: the vector pass (vector/line_masks.h) first
 // gives each chunk its masks, in a loop free of branches; then each chunk
 // is moved into the file's buffer as it stands, and a record that changes
 // costs a few operations at its LF: CR LF goes after its last kept byte,
@@ -15,8 +15,9 @@
 #include <cstddef>
 #include <string_view>
 
-#include "records/line_scan.h"
 #include "records/output_file.h"
+#include "vector/form_choice.h"
+#include "vector/line_masks.h"
 
 namespace unitsplit {
 
@@ -45,12 +46,10 @@ struct CopyResult {
 // Copies records to `out` from its cursor on, and counts their bytes there.
 using RecordCopier = CopyResult (*)(const CopyRequest& request);
 
-CopyResult copy_bytewise(const CopyRequest& request);
-// Null where the CPU lacks the instructions (or the build the code).
-RecordCopier sse2_copier();
-RecordCopier avx2_copier();
+// The copy in `form` (vector/form_choice.h); null where it does not run.
+RecordCopier copier_in(VectorForm form);
 
-// The widest of the three this CPU runs, chosen once.
+// The widest form this processor runs, chosen once.
 RecordCopier best_copier();
 
 }  // namespace unitsplit
