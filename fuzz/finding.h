@@ -13,7 +13,8 @@ namespace unitsplit::fuzz {
 // control characters stay visible in the report.
 inline void print_bytes(std::string_view bytes) {
   std::fputc('"', stderr);
-  for (unsigned char c : bytes) {
+  for (const char byte : bytes) {
+    const auto c = static_cast<unsigned char>(byte);
     if (c == '\\' || c == '"') {
       std::fprintf(stderr, "\\%c", c);
     } else if (c >= 32 && c < 127) {

@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A typed name is whole too, and so is the library named after it; a file
 // named by the name's first 40 characters is not the one meant.
 TEST(Prompt, TypedNameWhole) {
-  for (std::size_t length : {41, 200}) {
+  for (std::size_t length : {41U, 200U}) {
     Sandbox box;
     const std::string name = k40 + std::string(length - 40, 'Z');
     box.write(name, kSource);

@@ -24,7 +24,8 @@ Directive directive_of(std::string_view line) {
 }  // namespace
 
 void ConditionalNesting::open(std::int64_t line) {
-  if (static_cast<std::size_t>(depth_) < kConditionalLines) frames_[depth_] = Frame{line, false};
+  if (static_cast<std::size_t>(depth_) < kConditionalLines)
+    frames_[static_cast<std::size_t>(depth_)] = Frame{line, false};
   ++depth_;
 }
 

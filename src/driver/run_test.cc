@@ -109,7 +109,7 @@ TEST(Run, AFullDiskInLibCmdLeavesTheOldOne) {
 
 // The new LIB.CMD is the user's file as the old one was.
 TEST(Run, TheNewLibCmdKeepsTheOldOnesPermissions) {
-  for (mode_t mode : {0600, 0640, 0666}) {
+  for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0666}}) {
     TestConsole console;
     console.work.write_file("PROG.FOR", kSource);
     console.work.write_file("LIB.CMD", "OLD\r\n");

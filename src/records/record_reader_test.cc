@@ -119,7 +119,7 @@ TEST(RecordReader, TellsWhichRecordsLostText) {
 // A run of padding longer than any field is kept only as far as a field
 // reaches; the rest is text lost all the same.
 TEST(RecordReader, APaddingRunPastTheWidestFieldLosesText) {
-  for (std::size_t chunk : {1, 5, 16}) {
+  for (std::size_t chunk : {1U, 5U, 16U}) {
     // 128 bytes of padding fill the field exactly; one more is lost.
     ChunkedInput input(std::string(128, '\0') + "\n" + std::string(129, '\0') + "\nX", chunk);
     BlockRecordReader<16> reader(kSourceRules);

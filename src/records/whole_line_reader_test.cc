@@ -63,7 +63,7 @@ TEST(WholeLineReader, LinesComeWithTheirOwnLineEnds) {
       {"an empty source has no lines", "", {}},
   };
   for (const Case& c : cases) {
-    for (std::size_t chunk : {1, 3, 1000}) {
+    for (std::size_t chunk : {1U, 3U, 1000U}) {
       SCOPED_TRACE(std::string(c.what) + ", chunk " + std::to_string(chunk));
       const Reading reading = read_all<16>(c.bytes, chunk);
       EXPECT_EQ(reading.lines, c.lines);
@@ -136,7 +136,7 @@ TEST(WholeLineReader, ALimitedReadMovesWhereTheBlocksEnd) {
     ChunkedBytes bytes_;
   };
   std::string bytes;
-  for (int i = 0; bytes.size() < 20000; ++i) bytes += std::string(i % 70, 'x') + (i % 2 ? "\r\n" : "\n");
+  for (std::size_t i = 0; bytes.size() < 20000; ++i) bytes += std::string(i % 70, 'x') + (i % 2 ? "\r\n" : "\n");
   const Reading expected = read_all<4096>(bytes, 1 << 20);
   for (const std::size_t chunk : {std::size_t{1} << 20, std::size_t{1000}}) {
     Asked source(bytes, chunk);

@@ -124,7 +124,7 @@ class JsonReader {
       if (plain.find(e) != std::string_view::npos) {
         out.push_back(meant[plain.find(e)]);
       } else if (e == 'u' && at_ + 4 < text_.size()) {
-        const unsigned code = std::stoul(std::string(text_.substr(at_ + 1, 4)), nullptr, 16);
+        const auto code = static_cast<unsigned>(std::stoul(std::string(text_.substr(at_ + 1, 4)), nullptr, 16));
         at_ += 4;
         // Below 0x80 a character; from 0x80 a byte that was no UTF-8. The
         // listing escapes nothing else.

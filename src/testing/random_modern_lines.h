@@ -192,7 +192,7 @@ class RandomLines {
         "erface",
         "ND SUBROUTINE",
     };
-    const unsigned kind = random_() % 5;
+    const auto kind = static_cast<unsigned>(random_() % 5);
     if (kind == 0) return pick(kNearWords);
     return kind % 2 ? pick(kKeywords) : pick(kMarks);
   }
