@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "analysis/byte_search.h"
+#include "analysis/card_columns.h"
 #include "analysis/first_word.h"
 #include "analysis/source_form.h"
 #include "vector/glance_masks.h"
@@ -31,8 +32,8 @@ namespace unitsplit {
 
 namespace line_glance {
 
-constexpr std::size_t kLabelWidth = 6;       // label field and continuation column
-constexpr std::size_t kStatementWidth = 66;  // columns 7 to 72
+constexpr std::size_t kLabelWidth = card_columns::kLabelWidth;          // label field and continuation column
+constexpr std::size_t kStatementWidth = card_columns::kStatementWidth;  // columns 7 to 72
 constexpr std::uint64_t kBlanks = kEveryByteOne * ' ';
 
 // Whether eight bytes begin with a line end: LF, or CR and LF (a CR alone

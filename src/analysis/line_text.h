@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "analysis/card_columns.h"
 #include "analysis/line_class.h"
 #include "vector/line_masks.h"
 
@@ -28,7 +29,8 @@ inline bool may_be_end_line(std::string_view text) {
   // Without a TAB in the label columns column 7 begins the statement: an
   // END statement has its E there, and a line whose column 7 is blank (or
   // past its end) is no initial line.
-  constexpr std::size_t kLabelWidth = 6;
+  constexpr std::size_t kLabelWidth = card_columns::kLabelWidth;
+  static_assert(kLabelWidth == 6, "the masks below are of six label bits and column 7");
   const unsigned label = text.size() >= kLabelWidth ? 0x3F : (1u << text.size()) - 1;
   const unsigned column_7 = text.size() > kLabelWidth ? 0x40 : 0;
   // One bit a byte: the TABs, and the E's in either case. (Sixteen bytes
@@ -43,7 +45,8 @@ inline bool may_be_end_line(std::string_view text) {
 // The bytes the first look reads, for a pass over many lines at once: it is
 // false for every line without an E (either case) in column 7 or a TAB in
 // the label columns.
-constexpr StopLook kEndLineLook{.letter = 'e', .other = '\t', .column = 7};
+constexpr StopLook kEndLineLook{
+    .letter = 'e', .other = '\t', .column = static_cast<unsigned>(card_columns::kLabelWidth + 1)};
 
 // Whether the line ends an open unit: an initial line whose statement, the
 // card's columns 7 to 72 without their blanks and with a to z raised, is

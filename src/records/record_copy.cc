@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "records/block_input.h"
+#include "records/field.h"
 
 namespace unitsplit {
 
@@ -17,7 +18,7 @@ constexpr std::size_t kWindowChunks = 64;
 class Copy {
  public:
   // Records longer than this lose text: they are left to the reader.
-  static constexpr std::size_t kMaxText = 128;
+  static constexpr std::size_t kMaxText = kSourceLineWidth;
 
   explicit Copy(const CopyRequest& request)
       : begin_(request.begin),
