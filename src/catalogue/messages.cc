@@ -253,6 +253,14 @@ ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject, std
     case UsageProblem::Contradict:
       b.text("options '--").text(subject).text("' and '--").text(detail).text("' contradict each other");
       break;
+    // The makefile's options.
+    case UsageProblem::ExtraAfterMakefile:
+      b.text("extra operand '").text(subject).text("': one FILE is split a run (for the makefile's name write ");
+      b.text("--makefile=").text(detail).text(")");
+      break;
+    case UsageProblem::MakefileNotAName:
+      b.text("--makefile= takes a file name in the output directory, not the path '").text(subject).text("'");
+      break;
   }
   return b.text("; see 'unitsplit --help'\n").done();
 }

@@ -88,6 +88,9 @@ enum class UsageProblem {
   NoMakefileName,   // --makefile= with nothing after it
   ListForm,         // subject: the value of --list= that names no form
   ListNeedsFile,    // --list without FILE
+  // The makefile's options.
+  ExtraAfterMakefile,  // subject: the second operand; detail: the one after a bare --makefile
+  MakefileNotAName,    // subject: the value of --makefile= that holds a "/"
 };
 ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject, std::string_view detail = {});
 
