@@ -60,12 +60,16 @@ void build_and_clean(const Sandbox& box, const std::string& dir, const std::stri
 
 const char kSmallMakefile[] = R"(# Made by unitsplit from SMALL.FOR: the rules that build its units,
 # their library and their programs. Run "make -f units.mk", with -j to
-# build in parallel; FC, FFLAGS, AR and LIBRARY may be set there too.
+# build in parallel; FC, FFLAGS, AR and LIBRARY may be set there too,
+# and LDFLAGS (before the objects) and LDLIBS (after the library) link
+# the programs with outside libraries: LDFLAGS=-L/opt/lib LDLIBS=-lext.
 .POSIX:
 .SUFFIXES:
 
 FC = gfortran
 FFLAGS = -O2
+LDFLAGS =
+LDLIBS =
 AR = ar
 LIBRARY = libsmall.a
 
@@ -76,7 +80,7 @@ DRIVE.o: DRIVE.FOR
 objects: DRIVE.o
 programs: drive
 drive: DRIVE.o $(LIBRARY)
-	$(FC) $(FFLAGS) -o drive DRIVE.o $(BLOCK_DATA) $(LIBRARY)
+	$(FC) $(FFLAGS) $(LDFLAGS) -o drive DRIVE.o $(BLOCK_DATA) $(LIBRARY) $(LDLIBS)
 
 SOLVE.o: SOLVE.FOR
 	$(FC) $(FFLAGS) -c SOLVE.FOR -o SOLVE.o
@@ -175,6 +179,74 @@ TEST(Makefile, AModernSourceInTheWrongOrderBuildsInParallel) {
   for (int round = 0; round < 3; ++round) {  // a wrong order would fail some of them
     build_and_clean(box, box.path("units"), "", "./aa_app", "          42   2.00000000       3.00000000    \n");
   }
+}
+
+// The lines a source's module statements give, and those they must not:
+// a module no unit defines adds no edge (a compiler's own none at all, any
+// other a comment line and a hint), and a unit never waits for itself.
+TEST(Makefile, ModulesFromOutsideAndFromTheUnitItself) {
+  const std::string source =
+      "module m\n"
+      "integer :: x\n"
+      "end module m; module n\n"  // N's header goes to M.F90
+      "use m\n"
+      "end module n\n"
+      "module k; use k_helper\n"
+      "end module k; module j; use k\n"  // K.F90 uses what it defines
+      "end module j\n"
+      "program p\n"
+      "use n\n"
+      "use iso_fortran_env\n"
+      "use omp_lib\n"
+      "use testdrive\n"
+      "use :: pyplot_module, only: plot\n"
+      "use testdrive\n"
+      "end program p\n"
+      "submodule (stdlib_sorting) impl\n"
+      "end submodule impl\n";
+  Sandbox box;
+  box.write("loop.f90", source);
+  const RunResult r = box.run({"--modern", "--makefile", "loop.f90"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "unitsplit: hint: 2 lines end one unit and begin the next (the first is line 3): a line is never cut, "
+            "so the two files do not compile alone; begin the next unit on a line of its own\n"
+            "unitsplit: hint: 4 modules come from outside the source: K_HELPER, TESTDRIVE, PYPLOT_MODULE, "
+            "STDLIB_SORTING: their .mod files must be found through FFLAGS\n");
+  const std::string makefile = read_file(box.path("units.mk"));
+  struct Line {
+    const char* text;
+    bool there;
+  } lines[] = {
+      {"\nmodule.M = M.o\nmodule.N = M.o\nmodule.K = K.o\nmodule.J = K.o\n", true},
+      {"\n# From outside the source, their .mod files found through FFLAGS: K_HELPER TESTDRIVE PYPLOT_MODULE "
+       "STDLIB_SORTING\n",
+       true},
+      {"\nM.o: M.F90\n", true},
+      {"\nN.o: N.F90 $(module.M)\n", true},
+      {"\nK.o: K.F90\n", true},
+      {"\nJ.o: J.F90\n", true},
+      {"\nP.o: P.F90 $(module.N)\n", true},
+      {"\nIMPL.o: IMPL.F90\n", true},
+      {"\nLDFLAGS =\nLDLIBS =\n", true},
+      {"\t$(FC) $(FFLAGS) $(LDFLAGS) -o p P.o $(BLOCK_DATA) $(LIBRARY) $(LDLIBS)\n", true},
+      {"ISO_FORTRAN_ENV", false},
+      {"OMP_LIB", false},
+      {"$(module.TESTDRIVE)", false},
+  };
+  for (const Line& l : lines) EXPECT_EQ(makefile.find(l.text) != std::string::npos, l.there) << l.text << makefile;
+}
+
+// Every macro the makefile names is defined in it, and it reads as POSIX
+// make wants.
+TEST(Makefile, MakeWarnsOfNothingUndefined) {
+  SKIP_WITHOUT_BUILD_TOOLS();
+  Sandbox box;
+  box.write("uses.f90", "program p\nuse iso_fortran_env\nuse outside_mod\nend program p\n");
+  split(box, {"--modern", "--makefile", "uses.f90"});
+  const Shell planned = shell(box.dir(), "make --warn-undefined-variables -n -f units.mk");
+  EXPECT_EQ(planned.status, 0) << planned.output;
+  EXPECT_EQ(planned.output.find("warning"), std::string::npos) << planned.output;
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ class ModernRules final : public SplitRules {
     const std::string_view text = without_line_end(line);
     LineVerdict verdict = scanner_.take_line(text);
     verdict.joins_ended_unit = conditionals_.take_line(text) && !verdict.starts_unit;
+    if (verdict.ends_unit && scanner_.start_pending()) note_shared_line();
     if (verdict.starts_unit) conditionals_.unit_started();
     if (verdict.ends_unit) conditionals_.unit_ended();
     return verdict;
@@ -61,7 +62,7 @@ class ModernRules final : public SplitRules {
   }
   void tell_modules(ModuleFacts* facts) override { scanner_.tell_modules(facts); }
   RuleFindings findings() const override {
-    return {conditionals_.wrapping_count(), conditionals_.first_wrapping_line()};
+    return {conditionals_.wrapping_count(), conditionals_.first_wrapping_line(), shared_lines_, first_shared_line_};
   }
 
   // What the preprocessor's conditionals did around the units so far.
@@ -73,11 +74,16 @@ class ModernRules final : public SplitRules {
   // take_quiet_line, else take_line: true when the line's verdict says
   // nothing, else false with the line and its verdict in `taken`.
   [[gnu::noinline]] bool take_line_closely(std::string_view line, bool may_hold, UnitLines& taken);
+  void note_shared_line() {
+    if (shared_lines_++ == 0) first_shared_line_ = conditionals_.lines();
+  }
 
   ModernScanner scanner_;
   ConditionalNesting conditionals_;
   SourceForm form_;
   RuleSet rule_set_;
+  std::int64_t shared_lines_ = 0;
+  std::int64_t first_shared_line_ = 0;
 };
 
 }  // namespace unitsplit

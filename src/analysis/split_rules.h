@@ -122,6 +122,10 @@ struct RuleFindings {
   // first.
   std::int64_t conditionals_wrapping = 0;
   std::int64_t first_wrapping_line = 0;
+  // Lines that end one unit and begin the next, whose files then do not
+  // compile alone: the split cannot cut a line. The first of them.
+  std::int64_t shared_lines = 0;
+  std::int64_t first_shared_line = 0;
 };
 
 class SplitRules {

@@ -226,6 +226,33 @@ ErrorMessage msg_left_out_of_makefile(std::string_view makefile, std::string_vie
       .done();
 }
 
+ErrorMessage msg_hint_shared_lines(std::int64_t lines, std::int64_t first_line) {
+  char count[24];
+  char line[24];
+  ErrorBuilder b = hint();
+  if (lines == 1) {
+    b.text("line ").text(decimal(first_line, line)).text(" ends one unit and begins the next");
+  } else {
+    b.text(decimal(lines, count)).text(" lines end one unit and begin the next (the first is line ");
+    b.text(decimal(first_line, line)).text(")");
+  }
+  return b
+      .text(": a line is never cut, so the two files do not compile alone; begin the next unit on a line of its own\n")
+      .done();
+}
+
+// The makefile's hints.
+ErrorMessage msg_hint_outside_modules(std::int64_t modules, std::string_view names) {
+  char count[24];
+  ErrorBuilder b = hint();
+  b.text(decimal(modules, count));
+  b.text(modules == 1 ? " module comes from outside the source: " : " modules come from outside the source: ");
+  b.text(names);
+  b.text(modules == 1 ? ": its .mod file must be found through FFLAGS\n"
+                      : ": their .mod files must be found through FFLAGS\n");
+  return b.done();
+}
+
 ErrorMessage msg_cannot_write_standard_output(std::string_view reason) {
   return ErrorBuilder().text("unitsplit: cannot write standard output: ").text(reason).text("\n").done();
 }

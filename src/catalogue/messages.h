@@ -71,6 +71,10 @@ ErrorMessage msg_hint_device_name(std::string_view unit_name);
 ErrorMessage msg_hint_conditional_wraps(std::int64_t conditionals, std::int64_t first_line);
 // A unit file the makefile leaves out, and why.
 ErrorMessage msg_left_out_of_makefile(std::string_view makefile, std::string_view unit_file, std::string_view why);
+// --modern: lines that end one unit and begin the next, and the first.
+ErrorMessage msg_hint_shared_lines(std::int64_t lines, std::int64_t first_line);
+// The makefile's hints: modules no unit defines, their names joined by ", ".
+ErrorMessage msg_hint_outside_modules(std::int64_t modules, std::string_view names);
 // --help or --version could not be written.
 ErrorMessage msg_cannot_write_standard_output(std::string_view reason);
 

@@ -211,6 +211,8 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
   const RuleFindings seen = rules.get().findings();
   findings.conditionals_wrapping = seen.conditionals_wrapping;
   findings.first_wrapping_line = seen.first_wrapping_line;
+  findings.shared_lines = seen.shared_lines;
+  findings.first_shared_line = seen.first_shared_line;
   return end;
 }
 
@@ -248,13 +250,16 @@ ExitStatus end_run(RunParts& run, RunEnd end, const Options& options, const Unit
   if (end == RunEnd::BlankName) return exit_status(end);
   const HintContext hints{run.files.source().name().view(), rule_set.card_decks_only, rule_set.reserves_device_names,
                           options.replace, end};
+  SplitFindings told = findings;
+  told.outside_modules = run.makefile.findings().outside_modules;
+  told.outside_names = run.makefile.findings().outside_view();
   if (end != RunEnd::EndOfInput) {
-    give_hints(run.console, hints, findings);
+    give_hints(run.console, hints, told);
     return exit_status(end);
   }
   warn_of_lines_cut(run.console, run.files.source());
   const bool all_found = report_unmatched(run.console, selection);
-  give_hints(run.console, hints, findings);
+  give_hints(run.console, hints, told);
   return all_found ? ExitStatus::Split : ExitStatus::Incomplete;
 }
 

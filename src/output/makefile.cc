@@ -101,7 +101,7 @@ bool Makefile::used_already(std::string_view name) {
 void Makefile::finish() {
   if (!file_.is_open() || finished_) return;
   finished_ = true;
-  write_makefile_text(file_, file_.name().view(), units_, header_);
+  write_makefile_text(file_, file_.name().view(), units_, header_, findings_);
   file_.mark_whole();
   files_.close(file_);
 }

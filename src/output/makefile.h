@@ -57,6 +57,9 @@ class Makefile final : public UnitListener {
   // out removes), and nothing is reported.
   void finish_quietly();
 
+  // What the written text found that the user is to hear of.
+  const MakefileFindings& findings() const { return findings_; }
+
  private:
   enum class State { Held, Open, Dropped };
   static constexpr std::size_t kPendingSize = 4096;
@@ -79,6 +82,7 @@ class Makefile final : public UnitListener {
   std::size_t uses_count_ = 0;
   bool finished_ = false;  // written once: a second try could only repeat text
   MakefileHeader header_;
+  MakefileFindings findings_;
   std::array<char, 64> source_{};  // what header_.source views
 };
 

@@ -3,6 +3,8 @@
 // library, a program for each main program, and clean.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -22,11 +24,23 @@ struct MakefileHeader {
   std::int64_t objects = 0;
 };
 
+// What the text says that the user is to hear of too.
+struct MakefileFindings {
+  // Modules the units use that no unit defines and no compiler supplies:
+  // their count, and the first of their names, joined by ", ".
+  std::int64_t outside_modules = 0;
+  std::array<char, 1024> outside_names{};
+  std::size_t outside_length = 0;
+
+  std::string_view outside_view() const { return {outside_names.data(), outside_length}; }
+};
+
 // Lists longer than this go to commands of their own, so that no command
 // passes the length a system allows one argument of the shell.
 constexpr std::int64_t kNamesPerCommand = 1000;
 
 // `name` is the makefile's own name, for its first comment.
-void write_makefile_text(OutputFile& file, std::string_view name, SpillStore& units, const MakefileHeader& header);
+void write_makefile_text(OutputFile& file, std::string_view name, SpillStore& units, const MakefileHeader& header,
+                         MakefileFindings& found);
 
 }  // namespace unitsplit
