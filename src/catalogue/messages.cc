@@ -253,6 +253,14 @@ ErrorMessage msg_hint_outside_modules(std::int64_t modules, std::string_view nam
   return b.done();
 }
 
+ErrorMessage msg_makefile_left_for_only(std::string_view makefile) {
+  return ErrorBuilder()
+      .text("unitsplit: ")
+      .text(makefile)
+      .text(" left as it was: --only splits part of the source, and the makefile is a whole split's\n")
+      .done();
+}
+
 ErrorMessage msg_cannot_write_standard_output(std::string_view reason) {
   return ErrorBuilder().text("unitsplit: cannot write standard output: ").text(reason).text("\n").done();
 }

@@ -191,7 +191,17 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
   if (!name) return RunEnd::BlankName;
   ChosenRules rules(options, name->view());
   rule_set = rules.get().rule_set();
-  open_source_and_list(name->view(), rule_set.line_rule, run.files, run.response);
+  // A whole split's file, like LIB.CMD: a split of some units leaves it be.
+  const bool makefile = options.makefile != nullptr && options.only.empty();
+  if (options.makefile != nullptr && !makefile) {
+    run.console.write_error(msg_makefile_left_for_only(options.makefile).view());
+  }
+  // Every refusal comes before the first write: a refused makefile leaves
+  // LIB.CMD as it was.
+  run.files.open_source(name->view(), rule_set.line_rule);
+  if (makefile) run.makefile.refuse_unless_replaceable(options.makefile);
+  run.response.open();
+  run.response.begin(make_library_name(name->view()));
   if (listed) {
     const bool module_facts = options.list == ListForm::Json && rule_set.tells_modules;
     run.listeners.attach(run.listing.emplace(run.fs, run.files, run.console, options.list, module_facts));
@@ -199,7 +209,8 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
     run.listeners.attach(run.transcript);
   }
   run.listeners.attach(run.response);
-  if (options.makefile != nullptr) {
+  if (makefile) {
+    if (options.replace) run.makefile.keep_old_after_failure();
     run.makefile.open(options.makefile, name->view(), make_library_name(name->view()), unit_forms(rule_set));
     run.listeners.attach(run.makefile);
   }

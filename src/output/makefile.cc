@@ -18,6 +18,11 @@ constexpr std::size_t kArenaSize = 256 * 1024;
 Makefile::Makefile(FileSystem& fs, Files& files, Console& console)
     : files_(files), console_(console), units_(fs, files, kArenaSize) {}
 
+void Makefile::refuse_unless_replaceable(std::string_view name) {
+  if (name == kResponseFileName) fail(Operation::Open, name, "this run writes it already");
+  files_.refuse_unless_replaceable(name);
+}
+
 void Makefile::open(std::string_view name, std::string_view source_name, const LibraryName& library, UnitForms forms) {
   files_.replace_whole(file_, name);
   const std::size_t n = source_name.copy(source_.data(), source_.size());
@@ -49,6 +54,7 @@ void Makefile::keep(char tag, std::string_view a, std::string_view b, std::strin
 
 void Makefile::unit_started(const UnitStart& unit) {
   if (!file_.is_open()) return;
+  unit_unclosed_ = true;
   const UnitFileName& unit_file = unit.file;
   const BuildRole role = unit.role;
   const std::string_view why = why_not_buildable(unit_file, role);
@@ -79,6 +85,8 @@ void Makefile::statements_ended() {
   uses_count_ = 0;
 }
 
+void Makefile::unit_closed(const UnitClose&) { unit_unclosed_ = false; }
+
 void Makefile::defines_module(std::string_view name) { keep(static_cast<char>(EntryTag::Module), name); }
 
 void Makefile::defines_submodule(std::string_view ancestor, std::string_view parent, std::string_view name) {
@@ -103,13 +111,21 @@ void Makefile::finish() {
   finished_ = true;
   write_makefile_text(file_, file_.name().view(), units_, header_, findings_);
   file_.mark_whole();
-  files_.close(file_);
+  // Kept old after a failure, it takes its place only after LIB.CMD has
+  // taken its own: the end of the run closes the files in the order they
+  // were opened, LIB.CMD first.
+  if (!keep_old_after_failure_) files_.close(file_);
 }
 
 void Makefile::finish_quietly() {
-  // A unit still open when the run fails loses its file: a makefile that
-  // listed it would name a file that is not there, so the old one stays.
-  if (state_ == State::Open) return;
+  // A unit whose file is not whole when the run fails loses its file, also
+  // after its END: a makefile that listed it would name a file that is not
+  // there, so the old one stays.
+  if (keep_old_after_failure_) {
+    if (file_.is_open()) file_.unmark_whole();
+    return;
+  }
+  if (unit_unclosed_) return;
   try {
     finish();
   } catch (const IoFailure&) {

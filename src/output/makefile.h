@@ -32,9 +32,15 @@ class Makefile final : public UnitListener {
   Makefile(const Makefile&) = delete;
   Makefile& operator=(const Makefile&) = delete;
 
+  // Refuses, before anything is written, a makefile name that open() would
+  // refuse: as Files::replace refuses, and LIB.CMD's. The source is open.
+  void refuse_unless_replaceable(std::string_view name);
   // Opens the makefile to be replaced (refused as Files::replace refuses),
   // for the units of a source read so and its library.
   void open(std::string_view name, std::string_view source_name, const LibraryName& library, UnitForms forms);
+  // A failed run leaves the old makefile exactly as it was (--replace,
+  // whose old lists name files that all still exist).
+  void keep_old_after_failure() { keep_old_after_failure_ = true; }
 
   // What the split does with the lines, so that the module statements told
   // while a line is taken go with the unit file that gets the line: the
@@ -44,13 +50,16 @@ class Makefile final : public UnitListener {
   void unit_started(const UnitStart& unit) override;
   void unit_passed_over() override;
   void statements_ended() override;
+  void unit_closed(const UnitClose& unit) override;
 
   void defines_module(std::string_view name) override;
   void defines_submodule(std::string_view ancestor, std::string_view parent, std::string_view name) override;
   void uses_module(std::string_view name) override;
 
-  // Writes the makefile for the units begun so far and puts it in place;
-  // a failure ends the run as any failure does, with the old one kept.
+  // Writes the makefile for the units begun so far and puts it in place
+  // (kept old after a failure: when the run's files are closed, after
+  // LIB.CMD); a failure ends the run as any failure does, with the old one
+  // kept.
   void finish();
   // The same on the way out after a failure: the makefile is put in place
   // when it can be written whole and no unit is open (whose file the way
@@ -81,6 +90,9 @@ class Makefile final : public UnitListener {
   std::array<WholeName, kRememberedUses> uses_{};
   std::size_t uses_count_ = 0;
   bool finished_ = false;  // written once: a second try could only repeat text
+  // A unit begun whose file is not yet whole: a failure removes its file.
+  bool unit_unclosed_ = false;
+  bool keep_old_after_failure_ = false;
   MakefileHeader header_;
   MakefileFindings findings_;
   std::array<char, 64> source_{};  // what header_.source views
