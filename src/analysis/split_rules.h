@@ -57,6 +57,8 @@ class ModuleFacts {
   virtual void defines_submodule(std::string_view ancestor, std::string_view parent, std::string_view name) = 0;
   // USE name, not USE, INTRINSIC.
   virtual void uses_module(std::string_view name) = 0;
+  // INCLUDE 'name', or with --modern #include "name": the name as written.
+  virtual void includes_file(std::string_view name) { (void)name; }
 };
 
 struct LineVerdict {

@@ -253,6 +253,16 @@ ErrorMessage msg_hint_outside_modules(std::int64_t modules, std::string_view nam
   return b.done();
 }
 
+ErrorMessage msg_hint_missing_includes(std::int64_t files, std::string_view names) {
+  char count[24];
+  ErrorBuilder b = hint();
+  b.text(decimal(files, count));
+  b.text(files == 1 ? " included file is" : " included files are");
+  b.text(" neither in the output directory nor beside the source, and no object depends on ");
+  b.text(files == 1 ? "it: " : "them: ").text(names).text("\n");
+  return b.done();
+}
+
 ErrorMessage msg_makefile_left_for_only(std::string_view makefile) {
   return ErrorBuilder()
       .text("unitsplit: ")

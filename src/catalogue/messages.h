@@ -75,6 +75,8 @@ ErrorMessage msg_left_out_of_makefile(std::string_view makefile, std::string_vie
 ErrorMessage msg_hint_shared_lines(std::int64_t lines, std::int64_t first_line);
 // The makefile's hints: modules no unit defines, their names joined by ", ".
 ErrorMessage msg_hint_outside_modules(std::int64_t modules, std::string_view names);
+// Included files in no place the compile looks, their names joined by ", ".
+ErrorMessage msg_hint_missing_includes(std::int64_t files, std::string_view names);
 // --only: the makefile is a whole split's, and stays as it was.
 ErrorMessage msg_makefile_left_for_only(std::string_view makefile);
 // --help or --version could not be written.

@@ -32,6 +32,9 @@ void give_hints(Console& console, const HintContext& run, const SplitFindings& f
   if (findings.outside_modules > 0) {
     console.write_error(msg_hint_outside_modules(findings.outside_modules, findings.outside_names).view());
   }
+  if (findings.missing_includes > 0) {
+    console.write_error(msg_hint_missing_includes(findings.missing_includes, findings.missing_include_names).view());
+  }
   if (run.end == RunEnd::TooManyConflicts && run.reserves_device_names && is_device_name(findings.conflicting.view())) {
     console.write_error(msg_hint_device_name(findings.conflicting.view()).view());
   }

@@ -31,6 +31,9 @@ struct SplitFindings {
   // The makefile's: the modules from outside the source, and their names.
   std::int64_t outside_modules = 0;
   std::string_view outside_names;
+  // The makefile's: the included files found nowhere, and their names.
+  std::int64_t missing_includes = 0;
+  std::string_view missing_include_names;
 };
 
 struct HintContext {

@@ -211,7 +211,8 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
   run.listeners.attach(run.response);
   if (makefile) {
     if (options.replace) run.makefile.keep_old_after_failure();
-    run.makefile.open(options.makefile, name->view(), make_library_name(name->view()), unit_forms(rule_set));
+    const std::string_view directory = options.directory != nullptr ? options.directory : "";
+    run.makefile.open(options.makefile, name->view(), directory, make_library_name(name->view()), unit_forms(rule_set));
     run.listeners.attach(run.makefile);
   }
   SelectedUnits selected(selection, run.listeners);
@@ -262,8 +263,10 @@ ExitStatus end_run(RunParts& run, RunEnd end, const Options& options, const Unit
   const HintContext hints{run.files.source().name().view(), rule_set.card_decks_only, rule_set.reserves_device_names,
                           options.replace, end};
   SplitFindings told = findings;
-  told.outside_modules = run.makefile.findings().outside_modules;
-  told.outside_names = run.makefile.findings().outside_view();
+  told.outside_modules = run.makefile.findings().outside_modules.count;
+  told.outside_names = run.makefile.findings().outside_modules.view();
+  told.missing_includes = run.makefile.findings().missing_includes.count;
+  told.missing_include_names = run.makefile.findings().missing_includes.view();
   if (end != RunEnd::EndOfInput) {
     give_hints(run.console, hints, told);
     return exit_status(end);

@@ -23,8 +23,11 @@ void Makefile::refuse_unless_replaceable(std::string_view name) {
   files_.refuse_unless_replaceable(name);
 }
 
-void Makefile::open(std::string_view name, std::string_view source_name, const LibraryName& library, UnitForms forms) {
+void Makefile::open(std::string_view name, std::string_view source_name, std::string_view output_directory,
+                    const LibraryName& library, UnitForms forms) {
   files_.replace_whole(file_, name);
+  includes_.emplace(files_, source_name, output_directory);
+  header_.includes = &*includes_;
   const std::size_t n = source_name.copy(source_.data(), source_.size());
   header_.source = std::string_view(source_.data(), n);
   header_.library = library_file_name(library.view());
@@ -88,6 +91,12 @@ void Makefile::statements_ended() {
 void Makefile::unit_closed(const UnitClose&) { unit_unclosed_ = false; }
 
 void Makefile::defines_module(std::string_view name) { keep(static_cast<char>(EntryTag::Module), name); }
+
+void Makefile::includes_file(std::string_view name) {
+  // A name longer than an entry holds is a path no build names.
+  if (name.size() > kMaxEntryBytes) return;
+  keep(static_cast<char>(EntryTag::Include), name);
+}
 
 void Makefile::defines_submodule(std::string_view ancestor, std::string_view parent, std::string_view name) {
   keep(static_cast<char>(EntryTag::Submodule), ancestor, parent, name);

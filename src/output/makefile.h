@@ -8,11 +8,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "analysis/source_form.h"
 #include "analysis/split_rules.h"
 #include "analysis/whole_name.h"
+#include "output/include_paths.h"
 #include "output/make_names.h"
 #include "output/makefile_text.h"
 #include "output/response_file.h"
@@ -37,7 +39,9 @@ class Makefile final : public UnitListener {
   void refuse_unless_replaceable(std::string_view name);
   // Opens the makefile to be replaced (refused as Files::replace refuses),
   // for the units of a source read so and its library.
-  void open(std::string_view name, std::string_view source_name, const LibraryName& library, UnitForms forms);
+  // `output_directory` as --directory gives it; empty: the working one.
+  void open(std::string_view name, std::string_view source_name, std::string_view output_directory,
+            const LibraryName& library, UnitForms forms);
   // A failed run leaves the old makefile exactly as it was (--replace,
   // whose old lists name files that all still exist).
   void keep_old_after_failure() { keep_old_after_failure_ = true; }
@@ -55,6 +59,7 @@ class Makefile final : public UnitListener {
   void defines_module(std::string_view name) override;
   void defines_submodule(std::string_view ancestor, std::string_view parent, std::string_view name) override;
   void uses_module(std::string_view name) override;
+  void includes_file(std::string_view name) override;
 
   // Writes the makefile for the units begun so far and puts it in place
   // (kept old after a failure: when the run's files are closed, after
@@ -95,6 +100,7 @@ class Makefile final : public UnitListener {
   bool keep_old_after_failure_ = false;
   MakefileHeader header_;
   MakefileFindings findings_;
+  std::optional<IncludePaths> includes_;
   std::array<char, 64> source_{};  // what header_.source views
 };
 

@@ -57,7 +57,7 @@ bool is_compiler_module(std::string_view name) {
 
 // The sets of names the text is checked against, each a directory of its
 // own in one NameSet.
-enum NameKind : int { kModule, kSubmodule, kOwnModule, kOutside };
+enum NameKind : int { kModule, kSubmodule, kOwnModule, kOutside, kMissingInclude };
 
 class Writer {
  public:
@@ -82,6 +82,8 @@ class Writer {
   // The key of a module this unit defines, for the set of kOwnModule.
   std::string own_key(std::string_view name) const { return std::to_string(unit_ordinal_) + "." + std::string(name); }
   void note_outside(std::string_view name);
+  // An included file: a prerequisite where it is found, else named once.
+  void put_include(std::string_view name);
   // Text of outside origin in a comment: nothing in it may end the comment
   // or run it on into the next line.
   void put_comment_text(std::string_view text);
@@ -101,6 +103,7 @@ class Writer {
   NameSet names_;
   std::int64_t unit_ordinal_ = 0;  // of the unit whose entries are read, from 1
   bool unit_open_ = false;
+  bool includes_ = false;  // the open unit includes a file
   BuildRole role_ = BuildRole::LibraryMember;
   BuildName file_{};             // the unit file's name, kept past the entry it came in
   std::size_t stem_length_ = 0;  // and where its extension begins
@@ -175,24 +178,10 @@ void Writer::module_macros() {
 void Writer::note_outside(std::string_view name) {
   if (names_.contains(kOutside, name)) return;
   names_.add(kOutside, name);
-  found_.outside_modules += 1;
-  if (found_.outside_modules == 1) {
-    put("\n# From outside the source, their .mod files found through FFLAGS:");
-  }
+  if (found_.outside_modules.count == 0) put("\n# From outside the source, their .mod files found through FFLAGS:");
   put(" ");
   put_comment_text(name);
-  std::array<char, 1024>& names = found_.outside_names;
-  std::size_t& length = found_.outside_length;
-  const std::string_view more = ", ...";
-  if (length == names.size()) return;
-  const std::string_view comma = found_.outside_modules == 1 ? std::string_view() : std::string_view(", ");
-  if (length + comma.size() + name.size() + more.size() > names.size()) {
-    length += more.copy(names.data() + length, more.size());
-    length = names.size();  // full: nothing more is added
-    return;
-  }
-  length += comma.copy(names.data() + length, comma.size());
-  length += name.copy(names.data() + length, name.size());
+  found_.outside_modules.add(name);
 }
 
 // Each module a unit uses that no unit defines, once: listed in one comment
@@ -206,7 +195,7 @@ void Writer::outside_modules() {
     if (module.empty() || names_.contains(kModule, module) || is_compiler_module(module)) continue;
     note_outside(module);
   }
-  if (found_.outside_modules > 0) put("\n");
+  if (found_.outside_modules.count > 0) put("\n");
 }
 
 void Writer::put_module_edge(std::string_view kind, std::string_view ancestor, std::string_view name) {
@@ -219,8 +208,22 @@ void Writer::put_module_edge(std::string_view kind, std::string_view ancestor, s
   put(")");
 }
 
+void Writer::put_include(std::string_view name) {
+  includes_ = true;
+  const std::string path = h_.includes != nullptr ? h_.includes->find(name) : std::string();
+  if (!path.empty() && is_make_path(path)) {
+    put(" ");
+    write_make_word(f_, path);
+    return;
+  }
+  if (names_.contains(kMissingInclude, name)) return;
+  names_.add(kMissingInclude, name);
+  found_.missing_includes.add(name);
+}
+
 void Writer::begin_unit(const UnitView& unit) {
   unit_open_ = true;
+  includes_ = false;
   unit_ordinal_ += 1;
   role_ = unit.role;
   file_.length = static_cast<std::uint8_t>(unit.file.copy(file_.chars.data(), file_.chars.size()));
@@ -243,6 +246,16 @@ void Writer::end_unit() {
   if (!options.empty()) {
     put(options);
     put(" ");
+  }
+  // The compile runs where the unit file is: the source's directory is
+  // where the rest of its INCLUDE files are.
+  if (includes_ && h_.includes != nullptr) {
+    const std::string& directory = h_.includes->source_directory();
+    if (!directory.empty() && is_make_path(directory)) {
+      put("-I");
+      write_shell_word(f_, directory);
+      put(" ");
+    }
   }
   put("-c ");
   write_shell_word(f_, file);
@@ -278,6 +291,7 @@ void Writer::unit_rules() {
     }
     if (!unit_open_) continue;
     if (e.tag == EntryTag::Uses) put_module_edge("module", {}, e.bytes);
+    if (e.tag == EntryTag::Include) put_include(e.bytes);
     if (e.tag == EntryTag::Submodule) {
       const SubmoduleView s = submodule_of(e);
       if (s.parent.empty())
@@ -364,6 +378,20 @@ void Writer::library_and_clean() {
 }
 
 }  // namespace
+
+void NameList::add(std::string_view name) {
+  count += 1;
+  constexpr std::string_view kMore = ", ...";
+  if (full) return;
+  const std::string_view comma = count == 1 ? std::string_view() : std::string_view(", ");
+  if (length + comma.size() + name.size() + kMore.size() > chars.size()) {
+    length += kMore.copy(chars.data() + length, kMore.size());
+    full = true;
+    return;
+  }
+  length += comma.copy(chars.data() + length, comma.size());
+  length += name.copy(chars.data() + length, name.size());
+}
 
 void write_makefile_text(OutputFile& file, std::string_view name, SpillStore& units, const MakefileHeader& header,
                          MakefileFindings& found) {

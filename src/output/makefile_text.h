@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "analysis/source_form.h"
+#include "output/include_paths.h"
 #include "output/make_names.h"
 #include "records/output_file.h"
 #include "records/spill_store.h"
@@ -22,17 +23,27 @@ struct MakefileHeader {
   std::int64_t members = 0;  // units that go into the library
   std::int64_t programs = 0;
   std::int64_t objects = 0;
+  IncludePaths* includes = nullptr;  // where the included files are found
+};
+
+// Names the user is to hear of: how many, and the first of them joined by
+// ", ", and "..." when more did not fit.
+struct NameList {
+  std::int64_t count = 0;
+  std::array<char, 1024> chars{};
+  std::size_t length = 0;
+  bool full = false;  // "..." ends the names
+
+  void add(std::string_view name);
+  std::string_view view() const { return {chars.data(), length}; }
 };
 
 // What the text says that the user is to hear of too.
 struct MakefileFindings {
-  // Modules the units use that no unit defines and no compiler supplies:
-  // their count, and the first of their names, joined by ", ".
-  std::int64_t outside_modules = 0;
-  std::array<char, 1024> outside_names{};
-  std::size_t outside_length = 0;
-
-  std::string_view outside_view() const { return {outside_names.data(), outside_length}; }
+  // Modules the units use that no unit defines and no compiler supplies.
+  NameList outside_modules;
+  // Files the units include that are in no place the compile looks.
+  NameList missing_includes;
 };
 
 // Lists longer than this go to commands of their own, so that no command
