@@ -249,5 +249,142 @@ TEST(Makefile, MakeWarnsOfNothingUndefined) {
   EXPECT_EQ(planned.output.find("warning"), std::string::npos) << planned.output;
 }
 
+// A program is never a target named like a file the rules do not make: the
+// source, the library, a file this run writes, a file that is there; the
+// programs the old makefile built are its own again.
+TEST(Makefile, ProgramsNeverNameAFileTheSplitDidNotMake) {
+  Sandbox box;
+  box.write("heat", "      PROGRAM HEAT\n      END\n");
+  box.write("P.FOR",
+            "      PROGRAM UNITS.MK\n      END\n      PROGRAM LIBP.A\n      END\n"
+            "      PROGRAM DRIVE\n      END\n      PROGRAM RUN\n      END\n");
+  box.write("drive", "the user's own\n");
+  RunResult r = box.run({"--makefile", "heat"});
+  EXPECT_EQ(r.err, "unitsplit: units.mk leaves out HEAT.FOR: its program would be named like the source\n");
+  r = box.run({"--makefile", "P.FOR"});
+  EXPECT_EQ(r.err,
+            "unitsplit: units.mk leaves out UNITS.MK.FOR: its program would be named like a file this run writes\n"
+            "unitsplit: units.mk leaves out LIBP.A.FOR: its program would be named like the library\n"
+            "unitsplit: units.mk leaves out DRIVE.FOR: its program would be named like a file that is there and "
+            "that it does not build\n");
+  std::string makefile = read_file(box.path("units.mk"));
+  EXPECT_NE(makefile.find("\nPROGRAMS = run\n"), std::string::npos) << makefile;
+  EXPECT_EQ(read_file(box.path("drive")), "the user's own\n");
+
+  // The user's file gone, the program is built, and then is there when the
+  // source is split again.
+  std::filesystem::remove(box.path("drive"));
+  r = box.run({"--replace", "--makefile", "P.FOR"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  box.write("drive", "built by make\n");
+  r = box.run({"--replace", "--makefile", "P.FOR"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  makefile = read_file(box.path("units.mk"));
+  EXPECT_NE(makefile.find("\nPROGRAMS = drive run\n"), std::string::npos) << makefile;
+}
+
+// Sets a file's times an hour ahead, as an edit after the build does.
+std::string edit_later(const std::string& file) { return "touch -d @$(( $(date +%s) + 3600 )) " + file; }
+
+// The fixed-form loop: a source beside its INCLUDE file, split into another
+// directory, builds there; an edit of the included file rebuilds the
+// objects that include it and only those.
+TEST(Makefile, AnIncludeFileBesideTheSourceIsFoundAndTracked) {
+  SKIP_WITHOUT_BUILD_TOOLS();
+  Sandbox box;
+  box.write("src/PROG.FOR",
+            "      PROGRAM HEAT\n"
+            "      INCLUDE 'COMMON.INC'\n"
+            "      T = 1.0\n"
+            "      CALL STEP\n"
+            "      PRINT '(F4.1)', T\n"
+            "      END\n"
+            "      SUBROUTINE STEP\n"
+            "      INCLUDE 'COMMON.INC'\n"
+            "      T = T + 1.0\n"
+            "      END\n"
+            "      SUBROUTINE NOTE\n"
+            "      PRINT *, 'NOTE'\n"
+            "      END\n");
+  box.write("src/COMMON.INC", "      COMMON /STATE/ T\n");
+  box.make_dir("out");
+  split(box, {"--makefile", "--directory=out", "src/PROG.FOR"});
+  const std::string makefile = read_file(box.path("out/units.mk"));
+  EXPECT_NE(makefile.find("\nHEAT.o: HEAT.FOR ../src/COMMON.INC\n\t$(FC) $(FFLAGS) -I../src -c HEAT.FOR -o HEAT.o\n"),
+            std::string::npos)
+      << makefile;
+  EXPECT_NE(makefile.find("\nNOTE.o: NOTE.FOR\n\t$(FC) $(FFLAGS) -c NOTE.FOR -o NOTE.o\n"), std::string::npos);
+
+  const std::string out = box.path("out");
+  ASSERT_EQ(shell(out, "make -f units.mk -j8").status, 0);
+  EXPECT_EQ(shell(out, "./heat").output, " 2.0\n");
+  EXPECT_EQ(shell(out, "make -q -f units.mk").status, 0);
+  ASSERT_EQ(shell(box.dir(), edit_later("src/COMMON.INC")).status, 0);
+  const Shell planned = shell(out, "make -n -f units.mk");
+  EXPECT_NE(planned.output.find("-c HEAT.FOR"), std::string::npos) << planned.output;
+  EXPECT_NE(planned.output.find("-c STEP.FOR"), std::string::npos) << planned.output;
+  EXPECT_EQ(planned.output.find("-c NOTE.FOR"), std::string::npos) << planned.output;
+
+  // make clean leaves the included file and the split's files.
+  ASSERT_EQ(shell(out, "make -f units.mk clean").status, 0);
+  EXPECT_TRUE(std::filesystem::exists(box.path("src/COMMON.INC")));
+  EXPECT_TRUE(std::filesystem::exists(box.path("out/HEAT.FOR")));
+}
+
+// The modern loop: a header read through #include, a module from a library
+// built elsewhere (found through FFLAGS, linked through LDFLAGS and LDLIBS)
+// and a compiler's own module.
+TEST(Makefile, AModernSourceWithAHeaderAndAnOutsideModuleBuildsAndRebuilds) {
+  SKIP_WITHOUT_BUILD_TOOLS();
+  Sandbox box;
+  box.write("ext/outside_mod.f90",
+            "module outside_mod\nimplicit none\ncontains\n"
+            "integer function twice(i)\ninteger, intent(in) :: i\ntwice = 2 * i\nend function twice\n"
+            "end module outside_mod\n");
+  ASSERT_EQ(shell(box.path("ext"), "gfortran -c outside_mod.f90 && ar rcs libext.a outside_mod.o").status, 0);
+  box.write("kinds.h", "#define WIDTH 21\n");
+  box.write("app.F90",
+            "module sizes\n"
+            "use iso_fortran_env, only: int32\n"
+            "#include \"kinds.h\"\n"
+            "integer(int32), parameter :: width = WIDTH\n"
+            "end module sizes\n"
+            "module report\n"
+            "use sizes\n"
+            "end module report\n"
+            "program app\n"
+            "use report\n"
+            "use outside_mod\n"
+            "print '(I0)', twice(width)\n"
+            "end program app\n"
+            "subroutine apart\n"
+            "end subroutine apart\n");
+  const RunResult r = box.run({"--modern", "--makefile", "app.F90"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "unitsplit: hint: 1 module comes from outside the source: OUTSIDE_MOD: its .mod file must be found "
+            "through FFLAGS\n");
+  const std::string make = "make --warn-undefined-variables -f units.mk FFLAGS=-I./ext LDFLAGS=-L./ext LDLIBS=-lext";
+  const Shell built = shell(box.dir(), make + " -j8");
+  ASSERT_EQ(built.status, 0) << built.output;
+  EXPECT_EQ(built.output.find("warning"), std::string::npos) << built.output;
+  EXPECT_EQ(shell(box.dir(), "./app").output, "42\n");
+  EXPECT_EQ(shell(box.dir(), make + " -q").status, 0);
+
+  // The header changed: its unit and the units that use its module, then
+  // the library and the program; not the unit apart.
+  ASSERT_EQ(shell(box.dir(), edit_later("kinds.h")).status, 0);
+  const Shell planned = shell(box.dir(), make + " -n");
+  for (const char* compiled : {"-c SIZES.F90", "-c REPORT.F90", "-c APP.F90", "-o app"})
+    EXPECT_NE(planned.output.find(compiled), std::string::npos) << compiled << planned.output;
+  EXPECT_EQ(planned.output.find("-c APART.F90"), std::string::npos) << planned.output;
+
+  // Edited and split again, it builds what the edit says.
+  box.write("kinds.h", "#define WIDTH 50\n");
+  ASSERT_EQ(box.run({"--modern", "--replace", "--makefile", "app.F90"}).exit_status, 0);
+  ASSERT_EQ(shell(box.dir(), make).status, 0);
+  EXPECT_EQ(shell(box.dir(), "./app").output, "100\n");
+}
+
 }  // namespace
 }  // namespace cli

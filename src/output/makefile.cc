@@ -1,6 +1,9 @@
 #include "output/makefile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 
 #include "catalogue/messages.h"
 #include "output/unit_entries.h"
@@ -16,17 +19,22 @@ constexpr std::size_t kArenaSize = 256 * 1024;
 }  // namespace
 
 Makefile::Makefile(FileSystem& fs, Files& files, Console& console)
-    : files_(files), console_(console), units_(fs, files, kArenaSize) {}
+    : files_(files), console_(console), units_(fs, files, kArenaSize), fs_(fs) {}
 
 void Makefile::refuse_unless_replaceable(std::string_view name) {
   if (name == kResponseFileName) fail(Operation::Open, name, "this run writes it already");
   files_.refuse_unless_replaceable(name);
+  // The programs the old makefile built are there, and are this makefile's
+  // to build again.
+  const FileName file(name);
+  old_programs_.read(fs_, files_.output_directory(), file.c_str());
 }
 
 void Makefile::open(std::string_view name, std::string_view source_name, std::string_view output_directory,
                     const LibraryName& library, UnitForms forms) {
   files_.replace_whole(file_, name);
   includes_.emplace(files_, source_name, output_directory);
+  source_base_ = source_name.substr(source_name.rfind('/') + 1);
   header_.includes = &*includes_;
   const std::size_t n = source_name.copy(source_.data(), source_.size());
   header_.source = std::string_view(source_.data(), n);
@@ -60,7 +68,9 @@ void Makefile::unit_started(const UnitStart& unit) {
   unit_unclosed_ = true;
   const UnitFileName& unit_file = unit.file;
   const BuildRole role = unit.role;
-  const std::string_view why = why_not_buildable(unit_file, role);
+  BuildName program;
+  std::string_view why = why_not_buildable(unit_file, role);
+  if (why.empty() && role == BuildRole::MainProgram) why = why_no_program(unit, program);
   if (!why.empty()) {
     console_.write_error(msg_left_out_of_makefile(file_.name().view(), unit_file.view(), why).view());
     unit_passed_over();
@@ -74,6 +84,29 @@ void Makefile::unit_started(const UnitStart& unit) {
   header_.objects += 1;
   if (role == BuildRole::MainProgram) header_.programs += 1;
   if (role != BuildRole::MainProgram) header_.members += 1;
+}
+
+// A file of this name is in the output directory; a name that cannot be
+// looked at ends the run.
+bool Makefile::is_there(std::string_view name) {
+  const FileName file(name);
+  struct stat st {};
+  const int rc = fs_.stat(files_.output_directory(), file.c_str(), &st, false);
+  if (rc < 0 && rc != -ENOENT) fail(Operation::Open, name, -rc);
+  return rc == 0;
+}
+
+// A program never takes the place of a file the rules do not make: the
+// source, the makefile, LIB.CMD, a unit file, an included file, anything
+// there before; the library is a target of its own.
+std::string_view Makefile::why_no_program(const UnitStart& unit, BuildName& program) {
+  program = program_name(unit.file.stem());
+  if (program.view() == header_.library.view()) return "its program would be named like the library";
+  const bool beside_source = includes_ && includes_->source_directory().empty();
+  if (beside_source && program.view() == source_base_) return "its program would be named like the source";
+  if (files_.is_open_name(program.view())) return "its program would be named like a file this run writes";
+  if (!is_there(program.view()) || old_programs_.contains(program.view())) return {};
+  return "its program would be named like a file that is there and that it does not build";
 }
 
 void Makefile::unit_passed_over() {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "analysis/source_form.h"
@@ -17,6 +18,7 @@
 #include "output/include_paths.h"
 #include "output/make_names.h"
 #include "output/makefile_text.h"
+#include "output/old_programs.h"
 #include "output/response_file.h"
 #include "output/unit_listener.h"
 #include "records/console.h"
@@ -81,6 +83,10 @@ class Makefile final : public UnitListener {
 
   void keep(char tag, std::string_view a, std::string_view b = {}, std::string_view c = {});
   bool used_already(std::string_view name);
+  // Why the unit's program cannot be a target: a file is there that the
+  // rules did not make; empty when it can.
+  std::string_view why_no_program(const UnitStart& unit, BuildName& program);
+  bool is_there(std::string_view name);
   void write_text();
 
   Files& files_;
@@ -101,6 +107,9 @@ class Makefile final : public UnitListener {
   MakefileHeader header_;
   MakefileFindings findings_;
   std::optional<IncludePaths> includes_;
+  FileSystem& fs_;
+  OldPrograms old_programs_;
+  std::string source_base_;        // the source's name without its directory
   std::array<char, 64> source_{};  // what header_.source views
 };
 
