@@ -37,7 +37,7 @@ class ModernRules final : public SplitRules {
   bool take_quiet_line(std::string_view line, bool line_may_hold) {
     const std::string_view text = without_line_end(line);
     // An INCLUDE line is told by take_line.
-    if (facts_ != nullptr && may_include(text)) return false;
+    if (facts_ != nullptr && may_include(text) && !modern_included_name(text, form_).empty()) return false;
     if (!scanner_.take_quiet_line(text, line_may_hold)) return false;
     conditionals_.take_line(text);
     return true;
