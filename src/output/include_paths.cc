@@ -9,8 +9,9 @@ namespace unitsplit {
 namespace {
 
 // The parts of a path, "." and empty parts left out and ".." taken back
-// where it can be.
+// where it can be (above the root is the root).
 std::vector<std::string_view> parts_of(std::string_view path) {
+  const bool absolute = path.starts_with('/');
   std::vector<std::string_view> parts;
   while (!path.empty()) {
     const std::size_t slash = path.find('/');
@@ -21,6 +22,7 @@ std::vector<std::string_view> parts_of(std::string_view path) {
       parts.pop_back();
       continue;
     }
+    if (part == ".." && absolute && parts.empty()) continue;
     parts.push_back(part);
   }
   return parts;
@@ -62,11 +64,7 @@ std::string directory_from(std::string_view from, std::string_view to, std::stri
   std::size_t common = 0;
   while (common < a.size() && common < b.size() && a[common] == b[common]) ++common;
   std::string path;
-  for (std::size_t i = common; i < a.size(); ++i) {
-    // A link may lead anywhere: a climb out of one is not undone by name.
-    if (a[i] == "..") return to_path.empty() ? std::string(to) : to_path;
-    path += path.empty() ? ".." : "/..";
-  }
+  for (std::size_t i = common; i < a.size(); ++i) path += path.empty() ? ".." : "/..";
   for (std::size_t i = common; i < b.size(); ++i) {
     if (!path.empty()) path += '/';
     path.append(b[i]);

@@ -57,7 +57,7 @@ bool is_compiler_module(std::string_view name) {
 
 // The sets of names the text is checked against, each a directory of its
 // own in one NameSet.
-enum NameKind : int { kModule, kSubmodule, kOwnModule, kOutside, kMissingInclude };
+enum NameKind : int { kModule, kSubmodule, kOwnModule, kOutside, kMissingInclude, kUnitInclude };
 
 class Writer {
  public:
@@ -212,6 +212,10 @@ void Writer::put_include(std::string_view name) {
   includes_ = true;
   const std::string path = h_.includes != nullptr ? h_.includes->find(name) : std::string();
   if (!path.empty() && is_make_path(path)) {
+    // Included in each procedure of a unit, a file is its prerequisite once.
+    const std::string key = own_key(path);
+    if (names_.contains(kUnitInclude, key)) return;
+    names_.add(kUnitInclude, key);
     put(" ");
     write_make_word(f_, path);
     return;
