@@ -1,8 +1,12 @@
 #include "output/include_paths.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <vector>
+
+#include "records/failure.h"
 
 namespace unitsplit {
 
@@ -72,8 +76,9 @@ std::string directory_from(std::string_view from, std::string_view to, std::stri
   return path;
 }
 
-IncludePaths::IncludePaths(Files& files, std::string_view source_name, std::string_view output_directory)
-    : files_(files) {
+IncludePaths::IncludePaths(FileSystem& fs, const Files& files, std::string_view source_name,
+                           std::string_view output_directory)
+    : fs_(fs), files_(files) {
   const std::size_t slash = source_name.rfind('/');
   if (slash != std::string_view::npos) source_directory_ = std::string(source_name.substr(0, slash == 0 ? 1 : slash));
   const bool needs_cwd = needs_working_directory(output_directory, source_directory_);
@@ -81,11 +86,21 @@ IncludePaths::IncludePaths(Files& files, std::string_view source_name, std::stri
       directory_from(output_directory, source_directory_, needs_cwd ? working_directory() : std::string());
 }
 
+bool IncludePaths::is_there(int directory, const std::string& path, std::string_view name) {
+  if (path.find('\0') != std::string::npos) return false;
+  struct stat st {};
+  const int rc = fs_.stat(directory, path.c_str(), &st, true);
+  if (rc == 0) return true;
+  if (rc == -ENOENT || rc == -ENOTDIR || rc == -ENAMETOOLONG || rc == -ELOOP) return false;
+  fail(Operation::Open, name, -rc);
+}
+
 std::string IncludePaths::find(std::string_view name) {
-  if (name.starts_with('/')) return files_.source_missing(name, false) == 0 ? std::string(name) : std::string();
+  const std::string whole(name);
+  if (name.starts_with('/')) return is_there(kWorkingDirectory, whole, name) ? whole : std::string();
   // The unit file's directory first, as the compiler looks.
-  if (files_.name_taken(name)) return std::string(name);
-  if (files_.source_missing(joined(source_directory_, name), false) == 0) return joined(source_from_output_, name);
+  if (is_there(files_.output_directory(), whole, name)) return whole;
+  if (is_there(kWorkingDirectory, joined(source_directory_, name), name)) return joined(source_from_output_, name);
   return {};
 }
 

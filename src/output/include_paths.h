@@ -20,17 +20,22 @@ class IncludePaths {
  public:
   // `output_directory` empty: the working directory. The working
   // directory's own path is asked for only when the two paths need it.
-  IncludePaths(Files& files, std::string_view source_name, std::string_view output_directory);
+  IncludePaths(FileSystem& fs, const Files& files, std::string_view source_name, std::string_view output_directory);
 
   // The source's directory as the compile reaches it; empty when it is the
   // output directory.
   const std::string& source_directory() const { return source_from_output_; }
   // The file an INCLUDE of `name` reads, as make reaches it; empty when no
-  // file of that name is in either place.
+  // file of that name is in either place. A name that cannot be looked at
+  // ends the run.
   std::string find(std::string_view name);
 
  private:
-  Files& files_;
+  // Whether `path` (links followed) is there, looked for from `directory`.
+  bool is_there(int directory, const std::string& path, std::string_view name);
+
+  FileSystem& fs_;
+  const Files& files_;
   std::string source_directory_;    // as the command line gives it; empty: here
   std::string source_from_output_;  // as the output directory reaches it
 };

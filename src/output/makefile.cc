@@ -33,7 +33,7 @@ void Makefile::refuse_unless_replaceable(std::string_view name) {
 void Makefile::open(std::string_view name, std::string_view source_name, std::string_view output_directory,
                     const LibraryName& library, UnitForms forms) {
   files_.replace_whole(file_, name);
-  includes_.emplace(files_, source_name, output_directory);
+  includes_.emplace(fs_, files_, source_name, output_directory);
   source_base_ = source_name.substr(source_name.rfind('/') + 1);
   header_.includes = &*includes_;
   const std::size_t n = source_name.copy(source_.data(), source_.size());
