@@ -283,6 +283,35 @@ TEST(Makefile, ProgramsNeverNameAFileTheSplitDidNotMake) {
   EXPECT_NE(makefile.find("\nPROGRAMS = drive run\n"), std::string::npos) << makefile;
 }
 
+// The lines the INCLUDE lines give, split beside the source: each file
+// found once, as written; one found nowhere named in a hint; clean's wild
+// cards never take an included file.
+TEST(Makefile, IncludedFilesInTheRules) {
+  Sandbox box;
+  box.write("PROG.FOR",
+            "      SUBROUTINE S\n"
+            "      INCLUDE 'inc/sizes.h'\n"
+            "      INCLUDE 'DEFS.mod'\n"
+            "      INCLUDE 'inc/sizes.h'\n"
+            "      INCLUDE 'GONE.INC'\n"
+            "      END\n"
+            "      SUBROUTINE T\n"
+            "      INCLUDE 'GONE.INC'\n"
+            "      END\n");
+  box.write("inc/sizes.h", "      PARAMETER (N = 3)\n");
+  box.write("DEFS.mod", "      INTEGER K\n");
+  const RunResult r = box.run({"--makefile", "PROG.FOR"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "unitsplit: hint: 1 included file is neither in the output directory nor beside the source, and no "
+            "object depends on it: GONE.INC\n");
+  const std::string makefile = read_file(box.path("units.mk"));
+  EXPECT_NE(makefile.find("\nS.o: S.FOR inc/sizes.h DEFS.mod\n\t$(FC) $(FFLAGS) -c S.FOR -o S.o\n"), std::string::npos)
+      << makefile;
+  EXPECT_NE(makefile.find("\nT.o: T.FOR\n"), std::string::npos) << makefile;
+  EXPECT_NE(makefile.find("\trm -f $(PROGRAMS) $(LIBRARY) *.smod\n"), std::string::npos) << makefile;
+}
+
 // Sets a file's times an hour ahead, as an edit after the build does.
 std::string edit_later(const std::string& file) { return "touch -d @$(( $(date +%s) + 3600 )) " + file; }
 

@@ -104,6 +104,10 @@ class Writer {
   std::int64_t unit_ordinal_ = 0;  // of the unit whose entries are read, from 1
   bool unit_open_ = false;
   bool includes_ = false;  // the open unit includes a file
+  // An included file in the output directory that clean's wild card for
+  // module files would remove: the wild card is left out.
+  bool included_mod_ = false;
+  bool included_smod_ = false;
   BuildRole role_ = BuildRole::LibraryMember;
   BuildName file_{};             // the unit file's name, kept past the entry it came in
   std::size_t stem_length_ = 0;  // and where its extension begins
@@ -216,6 +220,10 @@ void Writer::put_include(std::string_view name) {
     const std::string key = own_key(path);
     if (names_.contains(kUnitInclude, key)) return;
     names_.add(kUnitInclude, key);
+    if (path.find('/') == std::string::npos) {
+      included_mod_ = included_mod_ || path.ends_with(".mod");
+      included_smod_ = included_smod_ || path.ends_with(".smod");
+    }
     put(" ");
     write_make_word(f_, path);
     return;
@@ -376,7 +384,14 @@ void Writer::library_and_clean() {
   for (std::int64_t k = 1; k <= parts(h_.programs); ++k) {
     put("\trm -f $(");
     put_part("PROGRAMS", k);
-    put(k == 1 ? ") $(LIBRARY) *.mod *.smod\n" : ")\n");
+    if (k > 1) {
+      put(")\n");
+      continue;
+    }
+    put(") $(LIBRARY)");
+    if (!included_mod_) put(" *.mod");
+    if (!included_smod_) put(" *.smod");
+    put("\n");
   }
   put("\n.PHONY: all objects programs clean\n");
 }
