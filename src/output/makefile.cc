@@ -65,12 +65,10 @@ void Makefile::keep(char tag, std::string_view a, std::string_view b, std::strin
 
 void Makefile::unit_started(const UnitStart& unit) {
   if (!file_.is_open()) return;
-  unit_unclosed_ = true;
   const UnitFileName& unit_file = unit.file;
   const BuildRole role = unit.role;
-  BuildName program;
   std::string_view why = why_not_buildable(unit_file, role);
-  if (why.empty() && role == BuildRole::MainProgram) why = why_no_program(unit, program);
+  if (why.empty() && role == BuildRole::MainProgram) why = why_no_program(unit);
   if (!why.empty()) {
     console_.write_error(msg_left_out_of_makefile(file_.name().view(), unit_file.view(), why).view());
     unit_passed_over();
@@ -78,6 +76,7 @@ void Makefile::unit_started(const UnitStart& unit) {
   }
   const char head[] = {role_letter(role), static_cast<char>(unit_file.stem().size())};
   state_ = State::Open;
+  unit_unclosed_ = true;
   keep(static_cast<char>(EntryTag::Unit), std::string_view(head, sizeof head), unit_file.view());
   units_.append(std::string_view(pending_.data(), pending_used_));
   pending_used_ = 0;
@@ -99,8 +98,8 @@ bool Makefile::is_there(std::string_view name) {
 // A program never takes the place of a file the rules do not make: the
 // source, the makefile, LIB.CMD, a unit file, an included file, anything
 // there before; the library is a target of its own.
-std::string_view Makefile::why_no_program(const UnitStart& unit, BuildName& program) {
-  program = program_name(unit.file.stem());
+std::string_view Makefile::why_no_program(const UnitStart& unit) {
+  const BuildName program = program_name(unit.file.stem());
   if (program.view() == header_.library.view()) return "its program would be named like the library";
   const bool beside_source = includes_ && includes_->source_directory().empty();
   if (beside_source && program.view() == source_base_) return "its program would be named like the source";
@@ -160,13 +159,15 @@ void Makefile::finish() {
 }
 
 void Makefile::finish_quietly() {
-  // A unit whose file is not whole when the run fails loses its file, also
-  // after its END: a makefile that listed it would name a file that is not
-  // there, so the old one stays.
+  // The old one stays after any failure of a re-split, even one after the
+  // text was written and marked whole.
   if (keep_old_after_failure_) {
     if (file_.is_open()) file_.unmark_whole();
     return;
   }
+  // A unit whose file is not whole when the run fails loses its file, also
+  // after its END: a makefile that listed it would name a file that is not
+  // there, so the old one stays.
   if (unit_unclosed_) return;
   try {
     finish();

@@ -69,8 +69,9 @@ class Makefile final : public UnitListener {
   // kept.
   void finish();
   // The same on the way out after a failure: the makefile is put in place
-  // when it can be written whole and no unit is open (whose file the way
-  // out removes), and nothing is reported.
+  // when it can be written whole and no unit's file is unfinished (the way
+  // out removes it), unless it is kept old after a failure; nothing is
+  // reported.
   void finish_quietly();
 
   // What the written text found that the user is to hear of.
@@ -83,9 +84,11 @@ class Makefile final : public UnitListener {
 
   void keep(char tag, std::string_view a, std::string_view b = {}, std::string_view c = {});
   bool used_already(std::string_view name);
-  // Why the unit's program cannot be a target: a file is there that the
-  // rules did not make; empty when it can.
-  std::string_view why_no_program(const UnitStart& unit, BuildName& program);
+  // Why a main program's program cannot be a target: a file of its name
+  // is there or is written that the rules do not make; empty when it can.
+  std::string_view why_no_program(const UnitStart& unit);
+  // A file of this name is in the output directory; a name that cannot be
+  // looked at ends the run.
   bool is_there(std::string_view name);
   void write_text();
 
