@@ -400,11 +400,11 @@ void Writer::library_and_clean() {
 
 void NameList::add(std::string_view name) {
   count += 1;
-  constexpr std::string_view kMore = ", ...";
   if (full) return;
   const std::string_view comma = count == 1 ? std::string_view() : std::string_view(", ");
-  if (length + comma.size() + name.size() + kMore.size() > chars.size()) {
-    length += kMore.copy(chars.data() + length, kMore.size());
+  const std::string_view more = count == 1 ? std::string_view("...") : std::string_view(", ...");
+  if (length + comma.size() + name.size() + more.size() > chars.size()) {
+    length += more.copy(chars.data() + length, more.size());
     full = true;
     return;
   }
