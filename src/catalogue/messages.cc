@@ -263,11 +263,12 @@ ErrorMessage msg_hint_missing_includes(std::int64_t files, std::string_view name
   return b.done();
 }
 
-ErrorMessage msg_makefile_left_for_only(std::string_view makefile) {
+ErrorMessage msg_makefile_left_for_only(std::string_view makefile, bool there) {
   return ErrorBuilder()
       .text("unitsplit: ")
       .text(makefile)
-      .text(" left as it was: --only splits part of the source, and the makefile is a whole split's\n")
+      .text(there ? " left as it was" : " not written")
+      .text(": --only splits part of the source, and the makefile is a whole split's\n")
       .done();
 }
 

@@ -78,7 +78,8 @@ ErrorMessage msg_hint_outside_modules(std::int64_t modules, std::string_view nam
 // Included files in no place the compile looks, their names joined by ", ".
 ErrorMessage msg_hint_missing_includes(std::int64_t files, std::string_view names);
 // --only: the makefile is a whole split's, and stays as it was.
-ErrorMessage msg_makefile_left_for_only(std::string_view makefile);
+// "left as it was" when it is there, else "not written".
+ErrorMessage msg_makefile_left_for_only(std::string_view makefile, bool there);
 // --help or --version could not be written.
 ErrorMessage msg_cannot_write_standard_output(std::string_view reason);
 

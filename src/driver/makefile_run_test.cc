@@ -126,9 +126,8 @@ TEST(MakefileRun, LeftAsItWasWithOnlyAndNothingInADryRun) {
     console.work.write_file("PROG.FOR", kSource);
     if (old) console.work.write_file("build.mk", "old");
     EXPECT_EQ(run_with(console, {"--makefile=build.mk", "--only=s", "--only=p", "PROG.FOR"}), 0);
-    EXPECT_EQ(console.error_output(),
-              "unitsplit: build.mk left as it was: --only splits part of the source, and the makefile is a whole "
-              "split's\n");
+    EXPECT_EQ(console.error_output(), std::string("unitsplit: build.mk ") + (old ? "left as it was" : "not written") +
+                                          ": --only splits part of the source, and the makefile is a whole split's\n");
     EXPECT_EQ(console.work.exists("build.mk"), old);
     if (old) {
       EXPECT_EQ(console.work.read_file("build.mk"), "old");

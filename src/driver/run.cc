@@ -196,7 +196,8 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
   // A whole split's file, like LIB.CMD: a split of some units leaves it be.
   const bool makefile = options.makefile != nullptr && options.only.empty();
   if (options.makefile != nullptr && !makefile) {
-    run.console.write_error(msg_makefile_left_for_only(options.makefile).view());
+    run.console.write_error(
+        msg_makefile_left_for_only(options.makefile, run.files.name_taken(options.makefile)).view());
   }
   // Every refusal comes before the first write: a refused makefile leaves
   // LIB.CMD as it was.
