@@ -25,14 +25,14 @@ TEST(IncludePaths, TheSourcesDirectoryFromTheOutputDirectory) {
       {"/abs/out", "/abs/src", "../src"},
       {"/abs/out", "/other", "../../other"},
       // Relative and absolute meet through the working directory.
-      {"/work/out", "src", "../src"},
-      {"out", "/work/src", "../src"},
-      {"../out", "src", "../work/src"},
-      {"/elsewhere", "src", "../work/src"},
-      {"a/../../b/..", "src", "work/src"},  // the root
+      {"/home/ann/out", "src", "../src"},
+      {"out", "/home/ann/src", "../src"},
+      {"../out", "src", "../ann/src"},
+      {"/elsewhere", "src", "../home/ann/src"},
+      {"a/../../b/..", "src", "ann/src"},  // /home
       {"/..", "/src", "src"},
   };
-  for (const Case& c : cases) EXPECT_EQ(directory_from(c.from, c.to, "/work"), c.path) << c.from << " -> " << c.to;
+  for (const Case& c : cases) EXPECT_EQ(directory_from(c.from, c.to, "/home/ann"), c.path) << c.from << " -> " << c.to;
 }
 
 }  // namespace
