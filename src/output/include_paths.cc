@@ -96,7 +96,7 @@ bool IncludePaths::is_there(int directory, const std::string& path, std::string_
 }
 
 std::string IncludePaths::find(std::string_view name) {
-  const std::string whole(name);
+  std::string whole(name);
   if (name.starts_with('/')) return is_there(kWorkingDirectory, whole, name) ? whole : std::string();
   // The unit file's directory first, as the compiler looks.
   if (is_there(files_.output_directory(), whole, name)) return whole;
