@@ -65,14 +65,14 @@ std::vector<Listed> read_json(const std::string& out, bool with_modules, std::ve
   if (!json) return units;
   EXPECT_EQ(json->kind, JsonValue::Kind::Array);
   for (const JsonValue& u : json->items) {
-    const std::size_t keys = with_modules ? 10 : 8;
+    const std::size_t keys = with_modules ? 11 : 8;
     EXPECT_EQ(u.members.size(), keys) << out;
     units.push_back({u["number"].text, u["kind"].text, u["name"].text, u["file"].text, u["first_line"].text,
                      u["last_line"].text, u["lines"].text});
     EXPECT_EQ(u["object"].kind, JsonValue::Kind::String);
     if (!with_modules || facts == nullptr) continue;
     std::string seen;
-    for (const char* key : {"defines", "uses"}) {
+    for (const char* key : {"defines", "uses", "includes"}) {
       seen += std::string(key) + ":";
       for (const JsonValue& name : u[key].items) seen += " " + name.text;
       seen += ";";
@@ -94,7 +94,7 @@ TEST(List, TheUnitsARunWouldWriteInBothForms) {
     std::vector<std::string> taken;  // files there before the run
     std::vector<Listed> units;
     int status;
-    std::vector<std::string> facts;  // with --modern: defines and uses of each unit
+    std::vector<std::string> facts;  // with --modern: defines, uses and includes of each unit
   } cases[] = {
       {"the card rules, a name taken",
        {},
@@ -125,19 +125,21 @@ TEST(List, TheUnitsARunWouldWriteInBothForms) {
         {"3", "module", "COUNTERS", "COUNTERS.F90", "30", "38", "9"},
         {"4", "submodule", "IMPL", "IMPL.001.F90", "39", "46", "8"}},
        0,
-       {"defines: GEOMETRY;uses:;", "defines: GEOMETRY:IMPL;uses: GEOMETRY;", "defines: COUNTERS;uses:;",
-        "defines: COUNTERS:IMPL;uses: COUNTERS;"}},
-      {"the modern rules: uses, each once, and a unit in a directory",
+       {"defines: GEOMETRY;uses:;includes:;", "defines: GEOMETRY:IMPL;uses: GEOMETRY;includes:;",
+        "defines: COUNTERS;uses:;includes:;", "defines: COUNTERS:IMPL;uses: COUNTERS;includes:;"}},
+      {"the modern rules: uses, each once, included files, and a unit in a directory",
        {"--modern", "--directory=out"},
        "uses.f90",
-       unix_text({"module m", "end module", "module n", "use m", "contains", "subroutine a", "use m", "end subroutine",
-                  "end module", "program p", "use n", "use m", "end program"}),
+       unix_text({"module m", "end module", "module n", "use m", "contains", "subroutine a", "include 'kinds.inc'",
+                  "use m", "end subroutine", "end module", "program p", "#include \"my file.h\"", "use n", "use m",
+                  "end program"}),
        {"out/"},
        {{"1", "module", "M", "M.F90", "1", "2", "2"},
-        {"2", "module", "N", "N.F90", "3", "9", "7"},
-        {"3", "program", "P", "P.F90", "10", "13", "4"}},
+        {"2", "module", "N", "N.F90", "3", "10", "8"},
+        {"3", "program", "P", "P.F90", "11", "15", "5"}},
        0,
-       {"defines: M;uses:;", "defines: N;uses: M;", "defines:;uses: N M;"}},
+       {"defines: M;uses:;includes:;", "defines: N;uses: M;includes: kinds.inc;",
+        "defines:;uses: N M;includes: my file.h;"}},
   };
   for (const Case& c : cases) {
     for (const char* form : {"--list", "--list=json"}) {

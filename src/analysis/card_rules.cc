@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/card_image.h"
+#include "analysis/include_line.h"
 #include "analysis/line_class.h"
 #include "analysis/line_text.h"
 #include "analysis/statement_image.h"
@@ -30,6 +31,10 @@ void name_unit_of(std::string_view text, LineVerdict& verdict) {
 // asked whether it is an END.
 LineVerdict CardRules::take_line(std::string_view text) {
   LineVerdict verdict;
+  if (facts_ != nullptr && may_be_card_include(text)) {
+    const std::string_view included = card_included_name(text);
+    if (!included.empty()) facts_->includes_file(included);
+  }
   if (unit_open_) {
     if (ends_unit(text)) {
       verdict.ends_unit = true;
@@ -44,7 +49,7 @@ LineVerdict CardRules::take_line(std::string_view text) {
 }
 
 std::int64_t CardRules::copy_unit_records(SourceFile& source, OutputFile& out) {
-  if (!unit_open_) return 0;
+  if (!unit_open_ || facts_ != nullptr) return 0;
   return static_cast<std::int64_t>(source.copy_lines(
       out, [](std::string_view text) { return ends_unit(text); }, kEndLineLook));
 }

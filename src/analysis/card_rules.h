@@ -27,11 +27,15 @@ class CardRules final : public SplitRules {
   UnitFileName object_name(std::string_view unit_name, const UnitFileName&) const override {
     return object_file_name(unit_name);
   }
+  // The card rules know no modules: they tell the INCLUDE lines only, each
+  // of which is then taken by take_line, none copied many at a time.
+  void tell_modules(ModuleFacts* facts) override { facts_ = facts; }
 
  private:
   static constexpr RuleSet kRuleSet{};
 
   bool unit_open_ = false;
+  ModuleFacts* facts_ = nullptr;
 };
 
 }  // namespace unitsplit

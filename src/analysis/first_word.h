@@ -76,6 +76,9 @@ constexpr std::array<body_words::PackedStart, 2 * body_words::kLetterKeys> make_
   starts['E' & 31] = end;
   starts[kLetterKeys] = end;
   if (uses_matter) starts['U' & 31] = {'U', 0xFF};
+  // Whoever wants the USE statements wants the INCLUDE lines too: every
+  // word that begins IN, INTERFACE among them, is looked at.
+  if (uses_matter) starts['I' & 31] = {pack("IN"), first_bytes(2)};
   return starts;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "analysis/conditional_nesting.h"
+#include "analysis/include_line.h"
 #include "analysis/modern_scanner.h"
 #include "analysis/source_form.h"
 #include "analysis/split_rules.h"
@@ -35,6 +36,8 @@ class ModernRules final : public SplitRules {
   // (ModernScanner::take_quiet_line).
   bool take_quiet_line(std::string_view line, bool line_may_hold) {
     const std::string_view text = without_line_end(line);
+    // An INCLUDE line is told by take_line.
+    if (facts_ != nullptr && may_include(text) && !modern_included_name(text, form_).empty()) return false;
     if (!scanner_.take_quiet_line(text, line_may_hold)) return false;
     conditionals_.take_line(text);
     return true;
@@ -42,8 +45,10 @@ class ModernRules final : public SplitRules {
   // `line` is a whole line with its line end, of any length.
   LineVerdict take_line(std::string_view line) override {
     const std::string_view text = without_line_end(line);
+    if (facts_ != nullptr && may_include(text)) tell_include(text);
     LineVerdict verdict = scanner_.take_line(text);
     verdict.joins_ended_unit = conditionals_.take_line(text) && !verdict.starts_unit;
+    if (verdict.ends_unit && scanner_.start_pending()) note_shared_line();
     if (verdict.starts_unit) conditionals_.unit_started();
     if (verdict.ends_unit) conditionals_.unit_ended();
     return verdict;
@@ -59,9 +64,12 @@ class ModernRules final : public SplitRules {
   UnitFileName object_name(std::string_view, const UnitFileName& file) const override {
     return modern_object_file_name(file);
   }
-  void tell_modules(ModuleFacts* facts) override { scanner_.tell_modules(facts); }
+  void tell_modules(ModuleFacts* facts) override {
+    scanner_.tell_modules(facts);
+    facts_ = facts;
+  }
   RuleFindings findings() const override {
-    return {conditionals_.wrapping_count(), conditionals_.first_wrapping_line()};
+    return {conditionals_.wrapping_count(), conditionals_.first_wrapping_line(), shared_lines_, first_shared_line_};
   }
 
   // What the preprocessor's conditionals did around the units so far.
@@ -73,11 +81,27 @@ class ModernRules final : public SplitRules {
   // take_quiet_line, else take_line: true when the line's verdict says
   // nothing, else false with the line and its verdict in `taken`.
   [[gnu::noinline]] bool take_line_closely(std::string_view line, bool may_hold, UnitLines& taken);
+  // The first look for an INCLUDE line: "#", or an I as the first byte that
+  // is no blank.
+  static bool may_include(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    return first != std::string_view::npos && (text[first] == '#' || (text[first] | 0x20) == 'i');
+  }
+  void tell_include(std::string_view text) {
+    const std::string_view name = modern_included_name(text, form_);
+    if (!name.empty()) facts_->includes_file(name);
+  }
+  void note_shared_line() {
+    if (shared_lines_++ == 0) first_shared_line_ = conditionals_.lines();
+  }
 
   ModernScanner scanner_;
   ConditionalNesting conditionals_;
   SourceForm form_;
   RuleSet rule_set_;
+  ModuleFacts* facts_ = nullptr;
+  std::int64_t shared_lines_ = 0;
+  std::int64_t first_shared_line_ = 0;
 };
 
 }  // namespace unitsplit

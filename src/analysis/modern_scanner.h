@@ -50,6 +50,10 @@ class ModernScanner {
   // with the last line. One still waiting to be reported has no lines.
   bool unit_open() const { return !nesting_.at_top_level() && !pending_start_; }
 
+  // The last line taken ended a unit and began the next, which is reported
+  // on the line after it.
+  bool start_pending() const { return pending_start_; }
+
   // The module statements of the lines taken from now on go to `facts`.
   void tell_modules(ModuleFacts* facts) { modules_.tell(facts); }
 

@@ -57,6 +57,8 @@ class ModuleFacts {
   virtual void defines_submodule(std::string_view ancestor, std::string_view parent, std::string_view name) = 0;
   // USE name, not USE, INTRINSIC.
   virtual void uses_module(std::string_view name) = 0;
+  // INCLUDE 'name', or with --modern #include "name": the name as written.
+  virtual void includes_file(std::string_view name) { (void)name; }
 };
 
 struct LineVerdict {
@@ -122,6 +124,10 @@ struct RuleFindings {
   // first.
   std::int64_t conditionals_wrapping = 0;
   std::int64_t first_wrapping_line = 0;
+  // Lines that end one unit and begin the next, whose files then do not
+  // compile alone: the split cannot cut a line. The first of them.
+  std::int64_t shared_lines = 0;
+  std::int64_t first_shared_line = 0;
 };
 
 class SplitRules {

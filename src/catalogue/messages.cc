@@ -226,6 +226,52 @@ ErrorMessage msg_left_out_of_makefile(std::string_view makefile, std::string_vie
       .done();
 }
 
+ErrorMessage msg_hint_shared_lines(std::int64_t lines, std::int64_t first_line) {
+  char count[24];
+  char line[24];
+  ErrorBuilder b = hint();
+  if (lines == 1) {
+    b.text("line ").text(decimal(first_line, line)).text(" ends one unit and begins the next");
+  } else {
+    b.text(decimal(lines, count)).text(" lines end one unit and begin the next (the first is line ");
+    b.text(decimal(first_line, line)).text(")");
+  }
+  return b
+      .text(": a line is never cut, so the two files do not compile alone; begin the next unit on a line of its own\n")
+      .done();
+}
+
+// The makefile's hints.
+ErrorMessage msg_hint_outside_modules(std::int64_t modules, std::string_view names) {
+  char count[24];
+  ErrorBuilder b = hint();
+  b.text(decimal(modules, count));
+  b.text(modules == 1 ? " module comes from outside the source: " : " modules come from outside the source: ");
+  b.text(names);
+  b.text(modules == 1 ? ": its .mod file must be found through FFLAGS\n"
+                      : ": their .mod files must be found through FFLAGS\n");
+  return b.done();
+}
+
+ErrorMessage msg_hint_missing_includes(std::int64_t files, std::string_view names) {
+  char count[24];
+  ErrorBuilder b = hint();
+  b.text(decimal(files, count));
+  b.text(files == 1 ? " included file is" : " included files are");
+  b.text(" neither in the output directory nor beside the source, and no object depends on ");
+  b.text(files == 1 ? "it: " : "them: ").text(names).text("\n");
+  return b.done();
+}
+
+ErrorMessage msg_makefile_left_for_only(std::string_view makefile, bool there) {
+  return ErrorBuilder()
+      .text("unitsplit: ")
+      .text(makefile)
+      .text(there ? " left as it was" : " not written")
+      .text(": --only splits part of the source, and the makefile is a whole split's\n")
+      .done();
+}
+
 ErrorMessage msg_cannot_write_standard_output(std::string_view reason) {
   return ErrorBuilder().text("unitsplit: cannot write standard output: ").text(reason).text("\n").done();
 }
@@ -252,6 +298,14 @@ ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject, std
     case UsageProblem::GivenTwice: b.text("option '--").text(subject).text("' is given twice"); break;
     case UsageProblem::Contradict:
       b.text("options '--").text(subject).text("' and '--").text(detail).text("' contradict each other");
+      break;
+    // The makefile's options.
+    case UsageProblem::ExtraAfterMakefile:
+      b.text("extra operand '").text(subject).text("': one FILE is split a run (for the makefile's name write ");
+      b.text("--makefile=").text(detail).text(")");
+      break;
+    case UsageProblem::MakefileNotAName:
+      b.text("--makefile= takes a file name in the output directory, not the path '").text(subject).text("'");
       break;
   }
   return b.text("; see 'unitsplit --help'\n").done();

@@ -71,6 +71,15 @@ ErrorMessage msg_hint_device_name(std::string_view unit_name);
 ErrorMessage msg_hint_conditional_wraps(std::int64_t conditionals, std::int64_t first_line);
 // A unit file the makefile leaves out, and why.
 ErrorMessage msg_left_out_of_makefile(std::string_view makefile, std::string_view unit_file, std::string_view why);
+// --modern: lines that end one unit and begin the next, and the first.
+ErrorMessage msg_hint_shared_lines(std::int64_t lines, std::int64_t first_line);
+// The makefile's hints: modules no unit defines, their names joined by ", ".
+ErrorMessage msg_hint_outside_modules(std::int64_t modules, std::string_view names);
+// Included files in no place the compile looks, their names joined by ", ".
+ErrorMessage msg_hint_missing_includes(std::int64_t files, std::string_view names);
+// --only: the makefile is a whole split's, and stays as it was.
+// "left as it was" when it is there, else "not written".
+ErrorMessage msg_makefile_left_for_only(std::string_view makefile, bool there);
 // --help or --version could not be written.
 ErrorMessage msg_cannot_write_standard_output(std::string_view reason);
 
@@ -88,6 +97,9 @@ enum class UsageProblem {
   NoMakefileName,   // --makefile= with nothing after it
   ListForm,         // subject: the value of --list= that names no form
   ListNeedsFile,    // --list without FILE
+  // The makefile's options.
+  ExtraAfterMakefile,  // subject: the second operand; detail: the one after a bare --makefile
+  MakefileNotAName,    // subject: the value of --makefile= that holds a "/"
 };
 ErrorMessage msg_usage_error(UsageProblem problem, std::string_view subject, std::string_view detail = {});
 

@@ -155,6 +155,11 @@ void expect_sound(const Source& source, const Outcome& clean, const Tree& before
         EXPECT_EQ(mentions(makefile, " -c " + unit + " "), present.count(unit) != 0) << unit << " in " << makefile;
       }
     }
+    // A failed re-split leaves the old one, whose lists name files that
+    // are all still there, unless it failed after LIB.CMD and the makefile
+    // had both taken their places.
+    const bool all_new = now == clean.files.at(lib) && makefile == clean.files.at(path);
+    EXPECT_TRUE(!source.replaces || run.status == 0 || makefile == old_makefile || all_new) << run.errors << makefile;
   }
   if (mentions(run.errors, "LIB.CMD left as it was")) {
     EXPECT_EQ(now, old);
@@ -312,6 +317,43 @@ TEST(FaultSweep, ReplacingAnEarlierSplit) {
          "PROG.LIB",
          false,
          "",
+         true});
+}
+
+// The modern rules write a unit's lines when it closes, after its END; the
+// makefile must never list a unit whose file a failure removed.
+TEST(FaultSweep, ModernRulesWithAMakefile) {
+  sweep({"--modern --makefile",
+         {"--modern", "--makefile", "prog.f90"},
+         [](const TempDirectory& work) {
+           work.write_file("prog.f90",
+                           "module m\ninclude 'kinds.inc'\nend module m\nprogram p\nuse m\nend program p\n"
+                           "subroutine s\nend subroutine s\n");
+           work.write_file("kinds.inc", "integer, parameter :: rk = 8\n");
+           work.write_file("units.mk", "old\n");
+           with_old_lib(work);
+         },
+         "",
+         "prog.LIB",
+         false,
+         "units.mk"});
+}
+
+TEST(FaultSweep, ReplacingAnEarlierSplitWithAMakefile) {
+  sweep({"--replace --makefile",
+         {"--replace", "--makefile", "PROG.FOR"},
+         [](const TempDirectory& work) {
+           work.write_file("PROG.FOR", kCards);
+           work.write_file("P.FOR", "old p\r\n");
+           work.write_file("S.FOR", "old s\r\n");
+           work.write_file("units.mk", "programs: p\n");
+           work.write_file("p", "built\n");
+           with_old_lib(work);
+         },
+         "",
+         "PROG.LIB",
+         false,
+         "units.mk",
          true});
 }
 

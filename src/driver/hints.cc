@@ -25,6 +25,16 @@ void give_hints(Console& console, const HintContext& run, const SplitFindings& f
     console.write_error(
         msg_hint_conditional_wraps(findings.conditionals_wrapping, findings.first_wrapping_line).view());
   }
+  if (findings.shared_lines > 0) {
+    console.write_error(msg_hint_shared_lines(findings.shared_lines, findings.first_shared_line).view());
+  }
+  // The makefile's.
+  if (findings.outside_modules > 0) {
+    console.write_error(msg_hint_outside_modules(findings.outside_modules, findings.outside_names).view());
+  }
+  if (findings.missing_includes > 0) {
+    console.write_error(msg_hint_missing_includes(findings.missing_includes, findings.missing_include_names).view());
+  }
   if (run.end == RunEnd::TooManyConflicts && run.reserves_device_names && is_device_name(findings.conflicting.view())) {
     console.write_error(msg_hint_device_name(findings.conflicting.view()).view());
   }

@@ -25,6 +25,15 @@ struct SplitFindings {
   // --modern: conditionals around several units, and the line of the first.
   std::int64_t conditionals_wrapping = 0;
   std::int64_t first_wrapping_line = 0;
+  // --modern: lines that end one unit and begin the next, and the first.
+  std::int64_t shared_lines = 0;
+  std::int64_t first_shared_line = 0;
+  // The makefile's: the modules from outside the source, and their names.
+  std::int64_t outside_modules = 0;
+  std::string_view outside_names;
+  // The makefile's: the included files found nowhere, and their names.
+  std::int64_t missing_includes = 0;
+  std::string_view missing_include_names;
 };
 
 struct HintContext {

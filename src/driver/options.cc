@@ -92,9 +92,18 @@ class Parser {
     }
   }
 
+  // An operand right after a bare --makefile was most likely meant as its
+  // value: the report of the extra one says how to give it.
   void take_operand(std::string_view arg) {
-    if (line_.options.file != nullptr) return error(UsageProblem::ExtraOperand, arg);
-    line_.options.file = argv_[next_];
+    const bool after_makefile = bare_makefile_at_ > 0 && next_ == bare_makefile_at_ + 1;
+    if (line_.options.file == nullptr) {
+      line_.options.file = argv_[next_];
+      file_after_makefile_ = after_makefile;
+      return;
+    }
+    if (file_after_makefile_) return error(UsageProblem::ExtraAfterMakefile, arg, line_.options.file);
+    if (after_makefile) return error(UsageProblem::ExtraAfterMakefile, arg, arg);
+    error(UsageProblem::ExtraOperand, arg);
   }
 
   void take_long(std::string_view arg) {
@@ -169,6 +178,9 @@ class Parser {
       case Option::Makefile:
         // --makefile= names no file; --makefile alone is the default name.
         if (value.data() != nullptr && value.empty()) return error(UsageProblem::NoMakefileName);
+        // The makefile goes beside the unit files, never elsewhere.
+        if (value.find('/') != std::string_view::npos) return error(UsageProblem::MakefileNotAName, value);
+        if (value.data() == nullptr) bare_makefile_at_ = next_;
         o.makefile = value.data() != nullptr ? value.data() : kDefaultMakefileName;
         break;
       case Option::List:
@@ -195,6 +207,8 @@ class Parser {
   bool options_ended_ = false;
   bool help_ = false;
   bool version_ = false;
+  int bare_makefile_at_ = 0;          // the argument of the last --makefile without a value
+  bool file_after_makefile_ = false;  // FILE came right after it
   CommandLine line_;
 };
 

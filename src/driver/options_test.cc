@@ -101,6 +101,21 @@ TEST(CommandLine, UsageErrors) {
       {{"--dry-run=yes"}, "unitsplit: option '--dry-run' takes no value; see 'unitsplit --help'"},
       {{"--free-form", "P.F90"}, "unitsplit: --free-form goes with --modern; see 'unitsplit --help'"},
       {{"--makefile="}, "unitsplit: --makefile= needs a file name; see 'unitsplit --help'"},
+      // An operand right after a bare --makefile was meant as its value.
+      {{"--makefile", "Makefile", "BIG.f90"},
+       "unitsplit: extra operand 'BIG.f90': one FILE is split a run (for the makefile's name write "
+       "--makefile=Makefile); see 'unitsplit --help'"},
+      {{"BIG.f90", "--modern", "--makefile", "build.mk"},
+       "unitsplit: extra operand 'build.mk': one FILE is split a run (for the makefile's name write "
+       "--makefile=build.mk); see 'unitsplit --help'"},
+      {{"--makefile", "-n", "A.FOR", "B.FOR"},
+       "unitsplit: extra operand 'B.FOR': one FILE is split a run; see 'unitsplit --help'"},
+      {{"--makefile=sub/x.mk", "P"},
+       "unitsplit: --makefile= takes a file name in the output directory, not the path 'sub/x.mk'; see 'unitsplit "
+       "--help'"},
+      {{"--makefile=../x.mk", "P"},
+       "unitsplit: --makefile= takes a file name in the output directory, not the path '../x.mk'; see 'unitsplit "
+       "--help'"},
       {{"--m"}, "unitsplit: option '--m' is ambiguous; possibilities: '--modern' '--makefile'; see 'unitsplit --help'"},
   };
   for (const Case& c : cases) {

@@ -60,7 +60,7 @@ constexpr std::string_view kUsage =
     "also ./-X). A long option may be cut to a prefix that fits only one.\n"
     "      --only=NAME      split only the unit NAME (any case); repeatable;\n"
     "                       other units are read and written nowhere, and\n"
-    "                       LIB.CMD is left as it was\n"
+    "                       LIB.CMD and the makefile are left as they were\n"
     "  -n, --dry-run        show what the run would do; create, change and\n"
     "                       replace no file\n"
     "      --replace        split again in place: a unit file replaces an old\n"
@@ -79,9 +79,11 @@ constexpr std::string_view kUsage =
     "      --free-form, --fixed-form\n"
     "                       with --modern: the form, whatever FILE's name says\n"
     "      --makefile[=FILE]\n"
-    "                       also write a makefile (units.mk) that builds every\n"
-    "                       unit's object, in module order, the library\n"
-    "                       libBASE.a and one program per main program\n"
+    "                       also write a makefile (units.mk, or FILE in the\n"
+    "                       output directory) that builds every unit's object\n"
+    "                       after its modules and INCLUDE files, the library\n"
+    "                       libBASE.a and one program per main program;\n"
+    "                       LDLIBS=-lext on make's line links outside ones\n"
     "      --list, --list=json\n"
     "                       list the units a run would write (number, kind,\n"
     "                       name, file, first and last line, lines) as\n"
@@ -191,7 +193,18 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
   if (!name) return RunEnd::BlankName;
   ChosenRules rules(options, name->view());
   rule_set = rules.get().rule_set();
-  open_source_and_list(name->view(), rule_set.line_rule, run.files, run.response);
+  // A whole split's file, like LIB.CMD: a split of some units leaves it be.
+  const bool makefile = options.makefile != nullptr && options.only.empty();
+  if (options.makefile != nullptr && !makefile) {
+    run.console.write_error(
+        msg_makefile_left_for_only(options.makefile, run.files.name_taken(options.makefile)).view());
+  }
+  // Every refusal comes before the first write: a refused makefile leaves
+  // LIB.CMD as it was.
+  run.files.open_source(name->view(), rule_set.line_rule);
+  if (makefile) run.makefile.refuse_unless_replaceable(options.makefile);
+  run.response.open();
+  run.response.begin(make_library_name(name->view()));
   if (listed) {
     const bool module_facts = options.list == ListForm::Json && rule_set.tells_modules;
     run.listeners.attach(run.listing.emplace(run.fs, run.files, run.console, options.list, module_facts));
@@ -199,8 +212,10 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
     run.listeners.attach(run.transcript);
   }
   run.listeners.attach(run.response);
-  if (options.makefile != nullptr) {
-    run.makefile.open(options.makefile, name->view(), make_library_name(name->view()), unit_forms(rule_set));
+  if (makefile) {
+    if (options.replace) run.makefile.keep_old_after_failure();
+    const std::string_view directory = options.directory != nullptr ? options.directory : "";
+    run.makefile.open(options.makefile, name->view(), directory, make_library_name(name->view()), unit_forms(rule_set));
     run.listeners.attach(run.makefile);
   }
   SelectedUnits selected(selection, run.listeners);
@@ -211,6 +226,8 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
   const RuleFindings seen = rules.get().findings();
   findings.conditionals_wrapping = seen.conditionals_wrapping;
   findings.first_wrapping_line = seen.first_wrapping_line;
+  findings.shared_lines = seen.shared_lines;
+  findings.first_shared_line = seen.first_shared_line;
   return end;
 }
 
@@ -248,13 +265,18 @@ ExitStatus end_run(RunParts& run, RunEnd end, const Options& options, const Unit
   if (end == RunEnd::BlankName) return exit_status(end);
   const HintContext hints{run.files.source().name().view(), rule_set.card_decks_only, rule_set.reserves_device_names,
                           options.replace, end};
+  SplitFindings told = findings;
+  told.outside_modules = run.makefile.findings().outside_modules.count;
+  told.outside_names = run.makefile.findings().outside_modules.view();
+  told.missing_includes = run.makefile.findings().missing_includes.count;
+  told.missing_include_names = run.makefile.findings().missing_includes.view();
   if (end != RunEnd::EndOfInput) {
-    give_hints(run.console, hints, findings);
+    give_hints(run.console, hints, told);
     return exit_status(end);
   }
   warn_of_lines_cut(run.console, run.files.source());
   const bool all_found = report_unmatched(run.console, selection);
-  give_hints(run.console, hints, findings);
+  give_hints(run.console, hints, told);
   return all_found ? ExitStatus::Split : ExitStatus::Incomplete;
 }
 

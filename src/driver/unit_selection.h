@@ -60,6 +60,9 @@ class SelectedUnits final : public UnitListener {
   void uses_module(std::string_view name) override {
     if (!passing_over_) next_.uses_module(name);
   }
+  void includes_file(std::string_view name) override {
+    if (!passing_over_) next_.includes_file(name);
+  }
 
  private:
   UnitSelection& selection_;

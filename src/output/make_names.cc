@@ -67,6 +67,11 @@ std::string_view why_not_buildable(const UnitFileName& unit_file, BuildRole role
   return {};
 }
 
+bool is_make_path(std::string_view path) {
+  return !path.empty() && path[0] != '-' &&
+         std::all_of(path.begin(), path.end(), [](char c) { return c == '/' || (c != '$' && make_takes(c)); });
+}
+
 std::string_view form_options(std::string_view unit_file_extension, UnitForms forms) {
   const bool free = forms.form == SourceForm::Free;
   const NamedForm named = named_form(unit_file_extension);

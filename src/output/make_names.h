@@ -35,6 +35,10 @@ BuildName program_name(std::string_view unit_file_stem);
 // or why its program cannot be a target of its own; empty when it can.
 std::string_view why_not_buildable(const UnitFileName& unit_file, BuildRole role);
 
+// Whether make and the shell take a path as it stands: the characters of a
+// plain name and "/", and no "-" first.
+bool is_make_path(std::string_view path);
+
 // How a compiler is to read the unit files: their form, and whether through
 // the preprocessor where their names do not say.
 struct UnitForms {

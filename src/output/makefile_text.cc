@@ -1,5 +1,8 @@
 #include "output/makefile_text.h"
 
+#include <string>
+
+#include "base/name_set.h"
 #include "output/unit_entries.h"
 
 namespace unitsplit {
@@ -39,18 +42,48 @@ SubmoduleView submodule_of(const Entry& entry) {
   return v;
 }
 
+// The modules every compiler has of its own, which a USE without INTRINSIC
+// names all the same: no unit of a source builds them.
+constexpr std::string_view kCompilerModules[] = {
+    "ISO_FORTRAN_ENV", "ISO_C_BINDING", "IEEE_ARITHMETIC", "IEEE_EXCEPTIONS",
+    "IEEE_FEATURES",   "OMP_LIB",       "OMP_LIB_KINDS",   "OPENACC",
+};
+
+bool is_compiler_module(std::string_view name) {
+  for (std::string_view m : kCompilerModules)
+    if (m == name) return true;
+  return false;
+}
+
+// The sets of names the text is checked against, each a directory of its
+// own in one NameSet.
+enum NameKind : int { kModule, kSubmodule, kOwnModule, kOutside, kMissingInclude, kUnitInclude };
+
 class Writer {
  public:
-  Writer(OutputFile& file, SpillStore& units, const MakefileHeader& header) : f_(file), units_(units), h_(header) {}
+  Writer(OutputFile& file, SpillStore& units, const MakefileHeader& header, MakefileFindings& found)
+      : f_(file), units_(units), h_(header), found_(found) {}
 
   void header(std::string_view name);
+  // Reads what the units define, before anything needs it.
+  void gather_modules();
   void module_macros();
+  void outside_modules();
   void unit_rules();
   void lists();
   void library_and_clean();
 
  private:
   void put(std::string_view text) { f_.write_bytes(text); }
+  // A module or submodule the unit's rule depends on, when a unit of the
+  // source other than this one defines it.
+  void put_module_edge(std::string_view kind, std::string_view ancestor, std::string_view name);
+  bool defined(std::string_view kind, std::string_view ancestor, std::string_view name) const;
+  // The key of a module this unit defines, for the set of kOwnModule.
+  std::string own_key(std::string_view name) const { return std::to_string(unit_ordinal_) + "." + std::string(name); }
+  void note_outside(std::string_view name);
+  // An included file: a prerequisite where it is found, else named once.
+  void put_include(std::string_view name);
   // Text of outside origin in a comment: nothing in it may end the comment
   // or run it on into the next line.
   void put_comment_text(std::string_view text);
@@ -66,7 +99,15 @@ class Writer {
   OutputFile& f_;
   SpillStore& units_;
   const MakefileHeader& h_;
+  MakefileFindings& found_;
+  NameSet names_;
+  std::int64_t unit_ordinal_ = 0;  // of the unit whose entries are read, from 1
   bool unit_open_ = false;
+  bool includes_ = false;  // the open unit includes a file
+  // An included file in the output directory that clean's wild card for
+  // module files would remove: the wild card is left out.
+  bool included_mod_ = false;
+  bool included_smod_ = false;
   BuildRole role_ = BuildRole::LibraryMember;
   BuildName file_{};             // the unit file's name, kept past the entry it came in
   std::size_t stem_length_ = 0;  // and where its extension begins
@@ -82,10 +123,35 @@ void Writer::header(std::string_view name) {
   put_comment_text(h_.source);
   put(": the rules that build its units,\n# their library and their programs. Run \"make -f ");
   put_comment_text(name);
-  put("\", with -j to\n# build in parallel; FC, FFLAGS, AR and LIBRARY may be set there too.\n");
-  put(".POSIX:\n.SUFFIXES:\n\nFC = gfortran\nFFLAGS = -O2\nAR = ar\nLIBRARY = ");
+  put("\", with -j to\n# build in parallel; FC, FFLAGS, AR and LIBRARY may be set there too,\n");
+  put("# and LDFLAGS (before the objects) and LDLIBS (after the library) link\n");
+  put("# the programs with outside libraries: LDFLAGS=-L/opt/lib LDLIBS=-lext.\n");
+  put(".POSIX:\n.SUFFIXES:\n\nFC = gfortran\nFFLAGS = -O2\nLDFLAGS =\nLDLIBS =\nAR = ar\nLIBRARY = ");
   put(h_.library.view());
   put("\n\nall: objects $(LIBRARY) programs\n");
+}
+
+void Writer::gather_modules() {
+  EntryReader reader(units_);
+  std::int64_t ordinal = 0;
+  for (Entry e; reader.next(e);) {
+    if (e.tag == EntryTag::Unit) ordinal += 1;
+    if (e.tag == EntryTag::Module) {
+      names_.add(kModule, e.bytes);
+      unit_ordinal_ = ordinal;
+      names_.add(kOwnModule, own_key(e.bytes));
+    }
+    if (e.tag == EntryTag::Submodule) {
+      const SubmoduleView s = submodule_of(e);
+      names_.add(kSubmodule, std::string(s.ancestor) + "." + std::string(s.name));
+    }
+  }
+  unit_ordinal_ = 0;
+}
+
+bool Writer::defined(std::string_view kind, std::string_view ancestor, std::string_view name) const {
+  if (kind == "module") return names_.contains(kModule, name);
+  return names_.contains(kSubmodule, std::string(ancestor) + "." + std::string(name));
 }
 
 // Defined before any rule, since make reads a rule's prerequisites at once.
@@ -113,8 +179,64 @@ void Writer::module_macros() {
   }
 }
 
+void Writer::note_outside(std::string_view name) {
+  if (names_.contains(kOutside, name)) return;
+  names_.add(kOutside, name);
+  if (found_.outside_modules.count == 0) put("\n# From outside the source, their .mod files found through FFLAGS:");
+  put(" ");
+  put_comment_text(name);
+  found_.outside_modules.add(name);
+}
+
+// Each module a unit uses that no unit defines, once: listed in one comment
+// line, with no edge; the compilers' own modules are not listed.
+void Writer::outside_modules() {
+  EntryReader reader(units_);
+  for (Entry e; reader.next(e);) {
+    std::string_view module;
+    if (e.tag == EntryTag::Uses) module = e.bytes;
+    if (e.tag == EntryTag::Submodule) module = submodule_of(e).ancestor;
+    if (module.empty() || names_.contains(kModule, module) || is_compiler_module(module)) continue;
+    note_outside(module);
+  }
+  if (found_.outside_modules.count > 0) put("\n");
+}
+
+void Writer::put_module_edge(std::string_view kind, std::string_view ancestor, std::string_view name) {
+  if (!defined(kind, ancestor, name)) return;
+  // A unit that holds the module it uses, as when one line ends a unit and
+  // starts the next, needs no other object first.
+  if (kind == "module" && names_.contains(kOwnModule, own_key(name))) return;
+  put(" $(");
+  write_module_macro(f_, kind, ancestor, name);
+  put(")");
+}
+
+void Writer::put_include(std::string_view name) {
+  includes_ = true;
+  const std::string path = h_.includes != nullptr ? h_.includes->find(name) : std::string();
+  if (!path.empty() && is_make_path(path)) {
+    // Included in each procedure of a unit, a file is its prerequisite once.
+    const std::string key = own_key(path);
+    if (names_.contains(kUnitInclude, key)) return;
+    names_.add(kUnitInclude, key);
+    if (path.find('/') == std::string::npos) {
+      included_mod_ = included_mod_ || path.ends_with(".mod");
+      included_smod_ = included_smod_ || path.ends_with(".smod");
+    }
+    put(" ");
+    write_make_word(f_, path);
+    return;
+  }
+  if (names_.contains(kMissingInclude, name)) return;
+  names_.add(kMissingInclude, name);
+  found_.missing_includes.add(name);
+}
+
 void Writer::begin_unit(const UnitView& unit) {
   unit_open_ = true;
+  includes_ = false;
+  unit_ordinal_ += 1;
   role_ = unit.role;
   file_.length = static_cast<std::uint8_t>(unit.file.copy(file_.chars.data(), file_.chars.size()));
   stem_length_ = unit.stem_length;
@@ -137,6 +259,16 @@ void Writer::end_unit() {
     put(options);
     put(" ");
   }
+  // The compile runs where the unit file is: the source's directory is
+  // where the rest of its INCLUDE files are.
+  if (includes_ && h_.includes != nullptr) {
+    const std::string& directory = h_.includes->source_directory();
+    if (!directory.empty() && is_make_path(directory)) {
+      put("-I");
+      write_shell_word(f_, directory);
+      put(" ");
+    }
+  }
   put("-c ");
   write_shell_word(f_, file);
   put(" -o ");
@@ -152,11 +284,11 @@ void Writer::end_unit() {
   write_make_word(f_, program.view());
   put(": ");
   write_make_word(f_, object_.view());
-  put(" $(LIBRARY)\n\t$(FC) $(FFLAGS) -o ");
+  put(" $(LIBRARY)\n\t$(FC) $(FFLAGS) $(LDFLAGS) -o ");
   write_shell_word(f_, program.view());
   put(" ");
   write_shell_word(f_, object_.view());
-  put(" $(BLOCK_DATA) $(LIBRARY)\n");
+  put(" $(BLOCK_DATA) $(LIBRARY) $(LDLIBS)\n");
 }
 
 // A unit that uses a module of this source, or a submodule, is compiled
@@ -170,19 +302,14 @@ void Writer::unit_rules() {
       begin_unit(unit_of(e));
     }
     if (!unit_open_) continue;
-    if (e.tag == EntryTag::Uses) {
-      put(" $(");
-      write_module_macro(f_, "module", {}, e.bytes);
-      put(")");
-    }
+    if (e.tag == EntryTag::Uses) put_module_edge("module", {}, e.bytes);
+    if (e.tag == EntryTag::Include) put_include(e.bytes);
     if (e.tag == EntryTag::Submodule) {
       const SubmoduleView s = submodule_of(e);
-      put(" $(");
       if (s.parent.empty())
-        write_module_macro(f_, "module", {}, s.ancestor);
+        put_module_edge("module", {}, s.ancestor);
       else
-        write_module_macro(f_, "submodule", s.ancestor, s.parent);
-      put(")");
+        put_module_edge("submodule", s.ancestor, s.parent);
     }
   }
   end_unit();
@@ -257,17 +384,41 @@ void Writer::library_and_clean() {
   for (std::int64_t k = 1; k <= parts(h_.programs); ++k) {
     put("\trm -f $(");
     put_part("PROGRAMS", k);
-    put(k == 1 ? ") $(LIBRARY) *.mod *.smod\n" : ")\n");
+    if (k > 1) {
+      put(")\n");
+      continue;
+    }
+    put(") $(LIBRARY)");
+    if (!included_mod_) put(" *.mod");
+    if (!included_smod_) put(" *.smod");
+    put("\n");
   }
   put("\n.PHONY: all objects programs clean\n");
 }
 
 }  // namespace
 
-void write_makefile_text(OutputFile& file, std::string_view name, SpillStore& units, const MakefileHeader& header) {
-  Writer w(file, units, header);
+void NameList::add(std::string_view name) {
+  count += 1;
+  if (full) return;
+  const std::string_view comma = count == 1 ? std::string_view() : std::string_view(", ");
+  const std::string_view more = count == 1 ? std::string_view("...") : std::string_view(", ...");
+  if (length + comma.size() + name.size() + more.size() > chars.size()) {
+    length += more.copy(chars.data() + length, more.size());
+    full = true;
+    return;
+  }
+  length += comma.copy(chars.data() + length, comma.size());
+  length += name.copy(chars.data() + length, name.size());
+}
+
+void write_makefile_text(OutputFile& file, std::string_view name, SpillStore& units, const MakefileHeader& header,
+                         MakefileFindings& found) {
+  Writer w(file, units, header, found);
   w.header(name);
+  w.gather_modules();
   w.module_macros();
+  w.outside_modules();
   w.unit_rules();
   w.lists();
   w.library_and_clean();

@@ -19,6 +19,7 @@ enum class EntryTag : char {
   Module = 'M',     // the module it defines
   Submodule = 'S',  // "ancestor parent name" of the submodule it defines
   Uses = 'D',       // a module it uses
+  Include = 'I',    // a file it includes, named as in the source
 };
 
 constexpr char role_letter(BuildRole role) {

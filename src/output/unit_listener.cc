@@ -41,4 +41,8 @@ void UnitListeners::uses_module(std::string_view name) {
   tell([&](UnitListener& l) { l.uses_module(name); });
 }
 
+void UnitListeners::includes_file(std::string_view name) {
+  tell([&](UnitListener& l) { l.includes_file(name); });
+}
+
 }  // namespace unitsplit

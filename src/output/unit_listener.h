@@ -53,8 +53,6 @@ struct SplitSummary {
 // Every event does nothing unless a listener wants it. The facts come while
 // a line is taken: those of the line that starts a unit come before its
 // unit_started, those of the line that ends it before its statements_ended.
-// (An INCLUDE fact joins the module facts of ModuleFacts when the rules find
-// it.)
 class UnitListener : public ModuleFacts {
  public:
   // Asked once as each unit starts, before its file is made: a listener in
@@ -86,6 +84,7 @@ class UnitListener : public ModuleFacts {
     (void)name;
   }
   void uses_module(std::string_view name) override { (void)name; }
+  void includes_file(std::string_view name) override { (void)name; }
 };
 
 // The listeners of a run, told in the order they were attached: the one
@@ -106,6 +105,7 @@ class UnitListeners final : public UnitListener {
   void defines_module(std::string_view name) override;
   void defines_submodule(std::string_view ancestor, std::string_view parent, std::string_view name) override;
   void uses_module(std::string_view name) override;
+  void includes_file(std::string_view name) override;
 
  private:
   template <typename Event>

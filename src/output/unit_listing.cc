@@ -17,10 +17,12 @@ constexpr std::size_t kArenaSize = 64 * 1024;
 // no name holds.
 constexpr char kField = '\x1f';
 constexpr char kInList = ' ';
+// File names may hold blanks: the included files are parted by this.
+constexpr char kInFileList = '\x1e';
 
 constexpr std::size_t kColumns = 7;
 
-enum Part : std::size_t { Number, Kind, Name, File, First, Last, Lines, Object, Defines, Uses, kFieldCount };
+enum Part : std::size_t { Number, Kind, Name, File, First, Last, Lines, Object, Defines, Uses, Includes, kFieldCount };
 
 using Fields = std::array<std::string_view, kFieldCount>;
 
@@ -73,10 +75,10 @@ void append_json_string(std::string& out, std::string_view text) {
   out.push_back('"');
 }
 
-void append_json_list(std::string& out, std::string_view names) {
+void append_json_list(std::string& out, std::string_view names, char parted_by = kInList) {
   out.push_back('[');
   for (bool first = true; !names.empty(); first = false) {
-    const std::size_t end = names.find(kInList);
+    const std::size_t end = names.find(parted_by);
     if (!first) out.append(", ");
     append_json_string(out, names.substr(0, end));
     names = end == std::string_view::npos ? std::string_view() : names.substr(end + 1);
@@ -151,11 +153,11 @@ void UnitListing::unit_closed(const UnitClose& unit) {
   add_field(entry, std::to_string(unit.last_line));
   add_field(entry, std::to_string(unit.lines));
   entry.append(std::string_view(open_entry_).substr(object_at));
-  for (char tag : {'D', 'U'}) {
+  for (char tag : {'D', 'U', 'I'}) {
     bool first = true;
     for (const Fact& fact : open_facts_) {
       if (fact[0] != tag) continue;
-      if (!first) entry.push_back(kInList);
+      if (!first) entry.push_back(tag == 'I' ? kInFileList : kInList);
       entry.append(std::string_view(fact).substr(1));
       first = false;
     }
@@ -187,6 +189,12 @@ void UnitListing::defines_submodule(std::string_view ancestor, std::string_view 
 }
 
 void UnitListing::uses_module(std::string_view name) { keep('U', name); }
+
+void UnitListing::includes_file(std::string_view name) {
+  // A name that holds the entry's own marks cannot be kept in it.
+  if (name.find(kField) != std::string_view::npos || name.find(kInFileList) != std::string_view::npos) return;
+  keep('I', name);
+}
 
 bool UnitListing::read_entry(std::uint64_t& offset, std::string& entry) {
   std::uint32_t length = 0;
@@ -276,6 +284,8 @@ void UnitListing::write_json() {
       append_json_list(out, f[Defines]);
       out.append(", \"uses\": ");
       append_json_list(out, f[Uses]);
+      out.append(", \"includes\": ");
+      append_json_list(out, f[Includes], kInFileList);
     }
     out.push_back('}');
     console_.write_raw(out);

@@ -29,7 +29,7 @@ void append_json_string_text(std::string& out, std::string_view text);
 class UnitListing final : public UnitListener {
  public:
   // With `module_facts`, each JSON entry also lists the modules the unit
-  // defines and uses.
+  // defines and uses, and the files it includes, as the source names them.
   UnitListing(FileSystem& fs, const Files& files, Console& console, ListForm form, bool module_facts);
   UnitListing(const UnitListing&) = delete;
   UnitListing& operator=(const UnitListing&) = delete;
@@ -45,9 +45,11 @@ class UnitListing final : public UnitListener {
   void defines_module(std::string_view name) override;
   void defines_submodule(std::string_view ancestor, std::string_view parent, std::string_view name) override;
   void uses_module(std::string_view name) override;
+  void includes_file(std::string_view name) override;
 
  private:
-  // A module fact: 'D' a definition, 'U' a use, and the name.
+  // A fact: 'D' a definition, 'U' a use, 'I' an included file, and the
+  // name.
   using Fact = std::string;
 
   void keep(char tag, std::string_view name);

@@ -99,6 +99,13 @@ void Files::replace(OutputFile& file, std::string_view field) {
   track(file);
 }
 
+void Files::refuse_unless_replaceable(std::string_view field) {
+  FileName name(field);
+  if (name.has_nul()) fail(Operation::Open, name.view(), "invalid file name");
+  check_replaceable(name);
+  if (is_open_name(name.view())) fail(Operation::Open, name.view(), "this run writes it already");
+}
+
 bool Files::may_replace_unit(std::string_view field) {
   FileName name(field);
   if (!name.is_plain() || is_open_name(name.view())) return false;

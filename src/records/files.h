@@ -58,6 +58,10 @@ class Files {
   // another user's file in a sticky directory that is not this user's
   // either).
   void replace(OutputFile& file, std::string_view name);
+  // Refuses, as replace() would, a name whose file this run may not
+  // replace, and opens nothing: for a file that is opened later and whose
+  // refusal must come before anything is written.
+  void refuse_unless_replaceable(std::string_view name);
   // Whether a unit file may take the place of what has this name in the
   // output directory: a file, a link (never followed), a FIFO; not a
   // directory, a file this user may not write, nor the source by any of its

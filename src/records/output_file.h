@@ -41,6 +41,9 @@ class OutputFile {
   // mark_whole(), closing it keeps the old file.
   void replace_only_when_whole() { whole_only_ = true; }
   void mark_whole() { whole_ = true; }
+  // Whole after all only if the run is: a failure after mark_whole() and
+  // before the close keeps the old file again.
+  void unmark_whole() { whole_ = false; }
   bool may_take_its_place() const { return replacement_ && (!whole_only_ || whole_); }
   // A replacement reaches the disk before it takes its place, so that a
   // crash of the machine cannot leave an empty file where the old one was:

@@ -1,5 +1,5 @@
 // For tests: module facts told to a listener, kept as text ("module m; ",
-// "submodule a:p s; ", "use m; ") in the order told.
+// "submodule a:p s; ", "use m; ", "include x.inc; ") in the order told.
 #pragma once
 
 #include <string>
@@ -17,6 +17,7 @@ class FactsSeen final : public ModuleFacts {
     seen_ += "submodule " + std::string(ancestor) + ":" + std::string(parent) + " " + std::string(name) + "; ";
   }
   void uses_module(std::string_view name) override { seen_ += "use " + std::string(name) + "; "; }
+  void includes_file(std::string_view name) override { seen_ += "include " + std::string(name) + "; "; }
 
   // All told so far.
   const std::string& seen() const { return seen_; }

@@ -183,6 +183,9 @@ class RandomLines {
         "USEX = 1",
         "use&!cut",
         "U SE M",
+        "INCLUDE 'X.INC'",
+        "include \"y.h\" ! kinds",
+        "INCLUDEX = 1",
         // The rest of a cut keyword, for a line that goes on after "&".
         "d",
         "nd",
