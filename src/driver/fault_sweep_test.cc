@@ -177,7 +177,8 @@ bool may_fail_unnoticed(const std::string& call, const std::string& source) {
   for (const std::string& harmless : harmless_calls) {
     if (call == harmless) return true;
   }
-  return false;
+  // An old file that was only read, to be compared with its replacement.
+  return call.starts_with("close ") && call.ends_with(" (old)");
 }
 
 void sweep(const Source& source) {

@@ -185,7 +185,10 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
              RuleSet& rule_set) {
   if (options.directory != nullptr) run.files.open_output_directory(options.directory);
   if (!options.only.empty()) run.response.leave_alone();
-  if (options.replace) run.units.replace_old_files();
+  if (options.replace) {
+    run.units.replace_old_files();
+    run.response.replace_only_when_whole();
+  }
   const bool listed = options.list != ListForm::None;
   const std::optional<SourceName> name = find_source_name(options.file, !listed, run.console, run.files);
   if (!name) return RunEnd::BlankName;

@@ -71,19 +71,47 @@ TEST_F(UnitFilesTest, TheCreationIsTheExistenceTest) {
 
 // --replace over an earlier split: one look tells that the name is taken
 // and what has it (no exclusive creation is tried, and a file of the user's
-// that its owner may write needs no access test), and the new file, under
-// a hidden name of its own, takes its place without being synced first
-// (only LIB.CMD must be on the disk before it does).
-TEST_F(UnitFilesTest, AReplacementLooksOnceAndTakesThePlaceUnsynced) {
+// that its owner may write needs no access test). The old file is read in
+// step with the new text: one that changes nothing is kept as it is, with
+// no replacement opened and nothing written; one that differs gets a
+// replacement under a hidden name at the first difference, with the old
+// file's mode and extended attributes, written, on the disk, then renamed
+// over it, and the directory's names go to the disk once at the end.
+TEST_F(UnitFilesTest, AReplacementIsComparedKeptOrSyncedAndRenamed) {
+  const std::string solve = std::string("      SUBROUTINE SOLVE").append(106, ' ');
   test.work.write_file("MAIN.FOR", "      END\n");
-  test.work.write_file("SOLVE.FOR", "old");
+  test.work.write_file("SOLVE.FOR", "      SUBROUTINE SOLVE\r\n");
+  test.work.write_file("F.FOR", "old");
+  ::fchmodat(test.work.fd(), "F.FOR", 0640, 0);
   run.files.open_source("MAIN.FOR", LineRule::Cards);
   units.replace_old_files();
-  CallsSince calls(test.fs);
+  struct stat before {};
+  ASSERT_EQ(::fstatat(test.work.fd(), "SOLVE.FOR", &before, 0), 0);
+  CallsSince same(test.fs);
   EXPECT_EQ(opened("SOLVE"), "SOLVE.FOR");
+  units.write_line(solve);
   units.close();
-  EXPECT_EQ(calls.lookups(), (std::vector<std::string>{"lstat SOLVE.FOR", "replace SOLVE.FOR", "commit SOLVE.FOR"}));
-  EXPECT_EQ(test.work.read_file("SOLVE.FOR"), "");
+  EXPECT_EQ(same.lookups(),
+            (std::vector<std::string>{"lstat SOLVE.FOR", "stat .", "open SOLVE.FOR", "read SOLVE.FOR (old)"}));
+  struct stat after {};
+  ASSERT_EQ(::fstatat(test.work.fd(), "SOLVE.FOR", &after, 0), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+
+  const std::size_t start = test.fs.log().size();
+  EXPECT_EQ(opened("F"), "F.FOR");
+  units.close();
+  run.files.close_all();
+  std::vector<std::string> changed(test.fs.log().begin() + static_cast<std::ptrdiff_t>(start), test.fs.log().end());
+  std::erase_if(changed, [](const std::string& c) { return c.starts_with("close") || c.starts_with("fstat"); });
+  EXPECT_EQ(changed, (std::vector<std::string>{"lstat F.FOR", "open F.FOR", "replace F.FOR", "chmod F.FOR",
+                                               "xattr F.FOR", "sync F.FOR", "commit F.FOR", "syncdir ."}));
+  EXPECT_EQ(test.work.read_file("F.FOR"), "");
+  struct stat f {};
+  ASSERT_EQ(::fstatat(test.work.fd(), "F.FOR", &f, 0), 0);
+  EXPECT_EQ(f.st_mode & 07777, 0640u);
+  EXPECT_EQ(test.work.names(), (std::vector<std::string>{"F.FOR", "MAIN.FOR", "SOLVE.FOR"}));
 }
 
 TEST_F(UnitFilesTest, NumbersFoundTakenAreNotTriedAgain) {
@@ -165,26 +193,29 @@ TEST(UnitFilesReplacing, AReplacementThatFailsLeavesTheOldFile) {
     const char* report;
   } cases[] = {
       {Call::Write, ENOSPC, "cannot write SOLVE.FOR: No space left on device"},
-      {Call::Close, EIO, "cannot close SOLVE.FOR: Input/output error"},
-      {Call::Commit, EBUSY, "cannot close SOLVE.FOR: Device or resource busy"},
+      {Call::Read, EIO, "cannot read SOLVE.FOR: Input/output error"},
+      {Call::Sync, EIO, "cannot write SOLVE.FOR: Input/output error"},
+      {Call::Commit, EBUSY, "cannot rename SOLVE.FOR: Device or resource busy"},
   };
   // A line as the source reads it: 128 bytes can be read from its start.
   const std::string f = std::string("      FUNCTION F(X)").append(109, ' ');
   const std::string solve = std::string("      SUBROUTINE SOLVE").append(106, ' ');
+  const std::string kOldSolve = "      SUBROUTINE OLDIE\r\n";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.report);
     TestConsole test;
     TestRun run{test};
     UnitFiles units{run.files};
     CardRules rules;
-    test.work.write_file("SOLVE.FOR", "old");
+    // As long as the new text, so that it is read to be compared.
+    test.work.write_file("SOLVE.FOR", kOldSolve);
     test.work.write_file("F.FOR", "old f");
     units.replace_old_files();
     ASSERT_TRUE(units.open(rules, "F"));
     units.write_line(f);
     units.close();
     EXPECT_EQ(test.work.read_file("F.FOR"), "      FUNCTION F(X)\r\n");
-    test.fs.fail(c.call, "SOLVE.FOR", c.error);
+    test.fs.fail(c.call, c.call == Call::Read ? "SOLVE.FOR (old)" : "SOLVE.FOR", c.error);
     EXPECT_EQ(run.status_of([&] {
       units.open(rules, "SOLVE");
       units.write_line(solve);
@@ -192,7 +223,7 @@ TEST(UnitFilesReplacing, AReplacementThatFailsLeavesTheOldFile) {
     }),
               1);
     EXPECT_EQ(test.error_output(), "unitsplit: " + std::string(c.report) + "\nunitsplit: SOLVE.FOR left as it was\n");
-    EXPECT_EQ(test.work.read_file("SOLVE.FOR"), "old");
+    EXPECT_EQ(test.work.read_file("SOLVE.FOR"), kOldSolve);
     EXPECT_EQ(test.work.names(), (std::vector<std::string>{"F.FOR", "SOLVE.FOR"}));
   }
 }

@@ -22,7 +22,10 @@ const char* call_name(Call call) {
     case Call::Access: return "access";
     case Call::Mount: return "mount";
     case Call::Sync: return "sync";
+    case Call::SyncDirectory: return "syncdir";
     case Call::Chmod: return "chmod";
+    case Call::Chown: return "chown";
+    case Call::Attributes: return "xattr";
     case Call::Remove: return "remove";
     case Call::Replace: return "replace";
     case Call::Commit: return "commit";
@@ -71,7 +74,9 @@ int TestFileSystem::fault_for(Call call, const std::string& name) {
 int TestFileSystem::open(int directory, const char* name, int flags, mode_t mode) {
   if (int error = fault_for(Call::Open, name)) return -error;
   int fd = real_.open(directory, name, flags, mode);
-  if (fd >= 0) name_descriptor(fd, name);
+  // An old file opened to be compared with its replacement is only read.
+  const bool old = (flags & O_ACCMODE) == O_RDONLY && (flags & O_NOFOLLOW) != 0;
+  if (fd >= 0) name_descriptor(fd, old ? std::string(name) + " (old)" : std::string(name));
   return fd;
 }
 
@@ -132,6 +137,22 @@ int TestFileSystem::is_mount_point(int directory, const char* name) {
 int TestFileSystem::sync(int fd) {
   if (int error = fault_for(Call::Sync, name_of(fd))) return -error;
   return real_.sync(fd);
+}
+
+int TestFileSystem::sync_directory(int directory) {
+  const std::string name = directory == kWorkingDirectory ? std::string(".") : name_of(directory);
+  if (int error = fault_for(Call::SyncDirectory, name)) return -error;
+  return real_.sync_directory(directory);
+}
+
+int TestFileSystem::set_owner(int fd, uid_t owner, gid_t group) {
+  if (int error = fault_for(Call::Chown, name_of(fd))) return -error;
+  return real_.set_owner(fd, owner, group);
+}
+
+int TestFileSystem::copy_attributes(int from, int to) {
+  if (int error = fault_for(Call::Attributes, name_of(to))) return -error;
+  return real_.copy_attributes(from, to);
 }
 
 int TestFileSystem::set_mode(int fd, mode_t mode) {
