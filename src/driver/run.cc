@@ -21,6 +21,7 @@
 #include "driver/start_run.h"
 #include "driver/unit_selection.h"
 #include "output/console_transcript.h"
+#include "output/gone_units.h"
 #include "output/makefile.h"
 #include "output/response_file.h"
 #include "output/unit_files.h"
@@ -141,6 +142,7 @@ struct RunParts {
         files(fs),
         units(files),
         response(files),
+        gone(files),
         held(fs, files, kMaxHeldLines),
         makefile(fs, files, console),
         transcript(console) {}
@@ -150,6 +152,7 @@ struct RunParts {
   Files files;
   UnitFiles units;
   ResponseFile response;
+  GoneUnits gone;  // --replace of a whole split
   LineBuffer held;
   Makefile makefile;
   ConsoleTranscript transcript;
@@ -194,6 +197,9 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
   if (!name) return RunEnd::BlankName;
   ChosenRules rules(options, name->view());
   rule_set = rules.get().rule_set();
+  // The last split's list is read before this run replaces it.
+  const bool whole_replaced = options.replace && options.only.empty();
+  if (whole_replaced) run.gone.open();
   open_source_and_list(name->view(), rule_set.line_rule, run.files, run.response);
   if (listed) {
     const bool module_facts = options.list == ListForm::Json && rule_set.tells_modules;
@@ -202,6 +208,7 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
     run.listeners.attach(run.transcript);
   }
   run.listeners.attach(run.response);
+  if (whole_replaced) run.listeners.attach(run.gone);
   if (options.makefile != nullptr) {
     run.makefile.open(options.makefile, name->view(), make_library_name(name->view()), unit_forms(rule_set));
     run.listeners.attach(run.makefile);
@@ -248,6 +255,8 @@ ExitStatus end_run(RunParts& run, RunEnd end, const Options& options, const Unit
   } else {
     stop_run(run.console, run.files, stop_text(end));
   }
+  // A limit stop removed the unit it found open.
+  report_undone(run.console, run.files.undone());
   if (end == RunEnd::BlankName) return exit_status(end);
   const HintContext hints{run.files.source().name().view(), rule_set.card_decks_only, rule_set.reserves_device_names,
                           options.replace, end};
@@ -258,6 +267,7 @@ ExitStatus end_run(RunParts& run, RunEnd end, const Options& options, const Unit
   warn_of_lines_cut(run.console, run.files.source());
   const bool all_found = report_unmatched(run.console, selection);
   give_hints(run.console, hints, findings);
+  if (run.gone.gone() > 0) run.console.write_error(msg_hint_gone_units(run.gone.gone(), run.gone.names()).view());
   return all_found ? ExitStatus::Split : ExitStatus::Incomplete;
 }
 

@@ -38,6 +38,13 @@ void Files::close_output_directory() {
   output_directory_ = kWorkingDirectory;
 }
 
+int Files::open_to_read(std::string_view field) {
+  FileName name(field);
+  if (!name.is_plain()) return -1;
+  const int fd = fs_.open(output_directory_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK, 0);
+  return fd < 0 ? -1 : fd;
+}
+
 int Files::missing(int directory, std::string_view field, bool reserved) {
   FileName name(field);
   // A name that cannot reach the file system cannot exist.

@@ -32,6 +32,11 @@ class Files {
   const SourceFile& source() const { return source_; }
   SourceFile& source() { return source_; }
 
+  FileSystem& file_system() { return fs_; }
+  // An existing file of the output directory opened to be read (a link
+  // not followed): its descriptor, or -1 when it cannot be. Never fails.
+  int open_to_read(std::string_view name);
+
   // Files are written to the working directory, or to this one, which must
   // exist: it is opened once, and every name written is looked up in it.
   void open_output_directory(std::string_view path);
