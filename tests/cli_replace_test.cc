@@ -2,6 +2,9 @@
 // old file of its name as a whole; what this run wrote, directories and the
 // source are never replaced.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
 
 #include "cli_harness.h"
 
@@ -35,6 +38,87 @@ TEST(Replace, ANewSplitTakesThePlaceOfTheOld) {
                                 {"F.FOR", dos(kF)},
                                 {"KEEP.TXT", "a file the link points to"},
                                 {"LIB.CMD", lib_cmd("PROG.LIB", {"SOLVE.OBJ", "F.OBJ"})}}));
+}
+
+// Each file's inode and modification time: what a file kept as it was keeps.
+std::map<std::string, std::pair<ino_t, long long>> identities(const Sandbox& box) {
+  std::map<std::string, std::pair<ino_t, long long>> ids;
+  for (const auto& [name, bytes] : box.files()) {
+    struct stat st {};
+    if (::lstat(box.path(name).c_str(), &st) != 0) continue;
+    ids[name] = {st.st_ino, static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+  }
+  return ids;
+}
+
+// A re-split touches only what changed: over an unchanged split every file
+// stays as it was, inode and times; after an edit of one unit only its file
+// is new; standard output is what a first split shows.
+TEST(Replace, OnlyWhatChangedIsReplaced) {
+  Sandbox box;
+  box.write("PROG.FOR", source());
+  const RunResult first = box.run({"PROG.FOR"});
+  ASSERT_EQ(first.exit_status, 0);
+  const auto before = identities(box);
+  const RunResult same = box.run({"--replace", "PROG.FOR"});
+  EXPECT_EQ(same.exit_status, 0);
+  EXPECT_EQ(same.out, first.out);
+  EXPECT_EQ(same.err, "");
+  EXPECT_EQ(identities(box), before);
+
+  const std::vector<std::string> edited = {"      FUNCTION F(X)", "      F = X", "      END"};
+  std::vector<std::string> all = kSolve;
+  all.insert(all.end(), edited.begin(), edited.end());
+  box.write("PROG.FOR", dos(all));
+  const RunResult again = box.run({"--replace", "PROG.FOR"});
+  EXPECT_EQ(again.exit_status, 0);
+  EXPECT_EQ(again.out, transcript({{"SOLVE.FOR", 3}, {"F.FOR", 3}}, 6));
+  auto after = identities(box);
+  EXPECT_NE(after.at("F.FOR"), before.at("F.FOR"));
+  EXPECT_EQ(read_file(box.path("F.FOR")), dos(edited));
+  for (const char* kept : {"SOLVE.FOR", "LIB.CMD"}) EXPECT_EQ(after.at(kept), before.at(kept)) << kept;
+}
+
+// Units the old LIB.CMD lists that the source no longer has are named;
+// their files stay.
+TEST(Replace, GoneUnitsAreNamed) {
+  Sandbox box;
+  box.write("PROG.FOR", source() + dos({"      SUBROUTINE OLD", "      END", "      SUBROUTINE OLDER", "      END"}));
+  ASSERT_EQ(box.run({"PROG.FOR"}).exit_status, 0);
+  box.write("PROG.FOR", source() + dos({"      SUBROUTINE OLDER", "      END"}));
+  RunResult r = box.run({"--replace", "PROG.FOR"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "unitsplit: hint: 1 unit of the last split is gone from the source: OLD.OBJ; its file was left as "
+                   "it was\n");
+  EXPECT_TRUE(box.files().count("OLD.FOR"));
+  box.write("PROG.FOR", dos(kF));
+  r = box.run({"--replace", "PROG.FOR"});
+  EXPECT_EQ(r.err,
+            "unitsplit: hint: 2 units of the last split are gone from the source: SOLVE.OBJ, OLDER.OBJ; their files "
+            "were left as they were\n");
+  // Nothing is told where the old list is a whole split of this one.
+  r = box.run({"--replace", "PROG.FOR"});
+  EXPECT_EQ(r.err, "");
+}
+
+// The names this run made are remembered exactly however many there are:
+// past 49,152 names a re-split still replaces every old file, and none goes
+// to a number.
+TEST(Replace, ExactInAnyNumberOfNames) {
+  std::string many;
+  constexpr int kUnits = 50000;
+  for (int i = 1; i <= kUnits; ++i) many += "      SUBROUTINE S" + std::to_string(i) + "\r\n      END\r\n";
+  Sandbox box;
+  box.write("MANY.FOR", many);
+  ASSERT_EQ(box.run({"MANY.FOR"}).exit_status, 0);
+  box.write("S50000.FOR", "an edit");
+  const RunResult r = box.run({"--replace", "MANY.FOR"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+  const auto files = box.files();
+  EXPECT_EQ(files.size(), kUnits + 2u);
+  EXPECT_EQ(files.at("S50000.FOR"), "      SUBROUTINE S50000\r\n      END\r\n");
+  EXPECT_EQ(files.count("S49999.001"), 0u);
 }
 
 TEST(Replace, WhatIsNeverReplaced) {
