@@ -1,7 +1,10 @@
 #include "output/unit_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "analysis/card_rules.h"
+#include "records/dry_run_file_system.h"
 #include "testing/test_run.h"
 
 namespace unitsplit {
@@ -83,6 +87,9 @@ TEST_F(UnitFilesTest, AReplacementIsComparedKeptOrSyncedAndRenamed) {
   test.work.write_file("SOLVE.FOR", "      SUBROUTINE SOLVE\r\n");
   test.work.write_file("F.FOR", "old");
   ::fchmodat(test.work.fd(), "F.FOR", 0640, 0);
+  // Where the file system keeps user attributes, one goes over too.
+  const std::string f_path = test.work.path() + "/F.FOR";
+  const bool attributes = ::setxattr(f_path.c_str(), "user.origin", "mine", 4, 0) == 0;
   run.files.open_source("MAIN.FOR", LineRule::Cards);
   units.replace_old_files();
   struct stat before {};
@@ -111,6 +118,11 @@ TEST_F(UnitFilesTest, AReplacementIsComparedKeptOrSyncedAndRenamed) {
   struct stat f {};
   ASSERT_EQ(::fstatat(test.work.fd(), "F.FOR", &f, 0), 0);
   EXPECT_EQ(f.st_mode & 07777, 0640u);
+  if (attributes) {
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(f_path.c_str(), "user.origin", value, sizeof value), 4);
+    EXPECT_STREQ(value, "mine");
+  }
   EXPECT_EQ(test.work.names(), (std::vector<std::string>{"F.FOR", "MAIN.FOR", "SOLVE.FOR"}));
 }
 
@@ -225,6 +237,43 @@ TEST(UnitFilesReplacing, AReplacementThatFailsLeavesTheOldFile) {
     EXPECT_EQ(test.error_output(), "unitsplit: " + std::string(c.report) + "\nunitsplit: SOLVE.FOR left as it was\n");
     EXPECT_EQ(test.work.read_file("SOLVE.FOR"), kOldSolve);
     EXPECT_EQ(test.work.names(), (std::vector<std::string>{"F.FOR", "SOLVE.FOR"}));
+  }
+}
+
+// --replace: a file the rename could not replace (append-only, immutable,
+// a mount point), or whose owner this user could not keep, is not
+// replaceable: the unit goes to the next number, and the dry run says so
+// too, before anything is written.
+TEST(UnitFilesReplacing, AFileTheRenameCannotReplaceGivesTheNextNumber) {
+  const bool privileged = ::geteuid() == 0;  // may give the new file any owner
+  struct Case {
+    const char* what;
+    bool marked;
+    bool others;
+    const char* chosen;
+  } cases[] = {
+      {"append-only, immutable or a mount point", true, false, "SOLVE.001"},
+      {"another user's", false, true, privileged ? "SOLVE.FOR" : "SOLVE.001"},
+      {"the user's own", false, false, "SOLVE.FOR"},
+  };
+  for (const Case& c : cases) {
+    for (const bool dry : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (dry ? ", dry run" : ""));
+      TestConsole test;
+      test.work.write_file("SOLVE.FOR", "old");
+      if (c.marked) test.fs.mark("SOLVE.FOR");
+      if (c.others) test.fs.show_owner("SOLVE.FOR", ::geteuid() + 1);
+      DryRunFileSystem dry_fs(test.fs);
+      Files files(dry ? static_cast<FileSystem&>(dry_fs) : test.fs);
+      UnitFiles units(files);
+      CardRules rules;
+      units.replace_old_files();
+      const std::optional<UnitFileName> chosen = units.open(rules, "SOLVE");
+      ASSERT_TRUE(chosen);
+      EXPECT_EQ(chosen->view(), c.chosen);
+      units.close();
+      EXPECT_EQ(test.work.read_file("SOLVE.FOR"), c.chosen == std::string("SOLVE.FOR") && !dry ? "" : "old");
+    }
   }
 }
 

@@ -121,7 +121,16 @@ int TestFileSystem::stat(int directory, const char* name, struct stat* st, bool 
 
 int TestFileSystem::look(int directory, const char* name, NameFacts* facts) {
   if (int error = fault_for(Call::Lstat, name)) return -error;
-  return real_.look(directory, name, facts);
+  const int rc = real_.look(directory, name, facts);
+  if (rc < 0) return rc;
+  if (std::find(marked_.begin(), marked_.end(), name) != marked_.end()) {
+    facts->marked = true;
+    facts->ordinary = false;
+  }
+  for (const auto& [shown, owner] : owners_) {
+    if (shown == name) facts->st.st_uid = owner;
+  }
+  return 0;
 }
 
 int TestFileSystem::access(int directory, const char* name, int mode) {

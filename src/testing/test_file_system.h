@@ -52,6 +52,11 @@ class TestFileSystem : public FileSystem {
   // Lets writes to `name` store `room` more bytes in all, then fails them
   // with ENOSPC, the way a full disk does (a short write first).
   void limit_space(const std::string& name, std::size_t room);
+  // Makes a look at `name` say what the system says of a file marked
+  // append-only or immutable, or of a mount point.
+  void mark(const std::string& name) { marked_.push_back(name); }
+  // Makes a look at `name` say that `owner` owns it.
+  void show_owner(const std::string& name, uid_t owner) { owners_.emplace_back(name, owner); }
   // Lets each read of `name` move at most `size` bytes, as a pipe may.
   void limit_reads(const std::string& name, std::size_t size) { read_limits_.push_back(Space{name, size}); }
   // Fails the call numbered `index` in the log (0 is the first) with `error`.
@@ -117,6 +122,8 @@ class TestFileSystem : public FileSystem {
   std::vector<std::pair<int, std::string>> descriptors_;
   std::vector<Fault> faults_;
   std::vector<std::string> terminals_;
+  std::vector<std::string> marked_;
+  std::vector<std::pair<std::string, uid_t>> owners_;
   std::vector<Space> spaces_;
   std::vector<Space> read_limits_;
   std::vector<std::string> log_;
