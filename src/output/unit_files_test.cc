@@ -240,6 +240,27 @@ TEST(UnitFilesReplacing, AReplacementThatFailsLeavesTheOldFile) {
   }
 }
 
+// A hidden temporary that a failed rename leaves, and that cannot be
+// removed either, is named with the reason: nothing is left without a word.
+TEST(UnitFilesReplacing, ATemporaryLeftBehindIsNamed) {
+  TestConsole test;
+  TestRun run{test};
+  UnitFiles units{run.files};
+  CardRules rules;
+  test.work.write_file("SOLVE.FOR", "old");
+  units.replace_old_files();
+  test.fs.fail(Call::Commit, "SOLVE.FOR", EIO);
+  test.fs.leave_behind(".SOLVE.FOR.7.0.tmp", EACCES);
+  EXPECT_EQ(run.status_of([&] {
+    units.open(rules, "SOLVE");
+    units.close();
+  }),
+            1);
+  EXPECT_EQ(test.error_output(),
+            "unitsplit: cannot rename SOLVE.FOR: Input/output error\nunitsplit: SOLVE.FOR left as it was\n"
+            "unitsplit: the temporary file .SOLVE.FOR.7.0.tmp could not be removed: Permission denied\n");
+}
+
 // --replace: a file the rename could not replace (append-only, immutable,
 // a mount point), or whose owner this user could not keep, is not
 // replaceable: the unit goes to the next number, and the dry run says so

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace unitsplit {
 
@@ -211,6 +212,13 @@ int TestFileSystem::close_and_commit_replacement(int fd, int directory, const ch
     }
   }
   return real_.close_and_commit_replacement(fd, directory, name);
+}
+
+int TestFileSystem::take_left_behind(char (&name)[64]) {
+  if (left_error_ == 0) return real_.take_left_behind(name);
+  const std::size_t length = left_name_.copy(name, sizeof name - 1);
+  name[length] = '\0';
+  return std::exchange(left_error_, 0);
 }
 
 bool TestFileSystem::is_terminal(int fd) {

@@ -94,7 +94,14 @@ class TestFileSystem : public FileSystem {
   ssize_t pwrite(int fd, const void* buffer, std::size_t size, off_t offset) override;
   // Only the descriptors named by make_terminal are terminals.
   bool is_terminal(int fd) override;
-  int take_left_behind(char (&name)[64]) override { return real_.take_left_behind(name); }
+  // What the real one left, or what leave_behind() asked for.
+  int take_left_behind(char (&name)[64]) override;
+  // Makes the next take_left_behind tell of a temporary `name` that could
+  // not be removed, for `error`.
+  void leave_behind(const std::string& name, int error) {
+    left_name_ = name;
+    left_error_ = error;
+  }
   void make_terminal(const std::string& name) { terminals_.push_back(name); }
 
   RealFileSystem& real() { return real_; }
@@ -123,6 +130,8 @@ class TestFileSystem : public FileSystem {
   std::vector<Fault> faults_;
   std::vector<std::string> terminals_;
   std::vector<std::string> marked_;
+  std::string left_name_;
+  int left_error_ = 0;
   std::vector<std::pair<std::string, uid_t>> owners_;
   std::vector<Space> spaces_;
   std::vector<Space> read_limits_;
