@@ -187,7 +187,10 @@ int RealFileSystem::set_owner(int fd, uid_t owner, gid_t group) {
 }
 
 // The list of names, then each value in turn, through the descriptors: no
-// name is looked up again, so no other file can be read or changed.
+// name is looked up again, so no other file can be read or changed. What
+// the new file got from its directory (a default access list) and the old
+// one has not is taken away again. An attribute this user may not set (a
+// security label, say) stays as the system made it.
 int RealFileSystem::copy_attributes(int from, int to) {
   char names[16 * 1024];
   const ssize_t listed = retry([&] { return ::flistxattr(from, names, sizeof names); });
@@ -200,7 +203,16 @@ int RealFileSystem::copy_attributes(int from, int to) {
       return static_cast<int>(size);
     }
     const int rc = retry([&] { return ::fsetxattr(to, name, value, static_cast<std::size_t>(size), 0); });
-    if (rc < 0 && !no_attributes_here(-rc)) return rc;
+    if (rc < 0 && !no_attributes_here(-rc) && rc != -EPERM && rc != -EACCES) return rc;
+  }
+  char own[16 * 1024];
+  const ssize_t has = retry([&] { return ::flistxattr(to, own, sizeof own); });
+  for (const char* name = own; has > 0 && name < own + has; name += std::strlen(name) + 1) {
+    bool kept = false;
+    for (const char* old = names; old < names + listed && !kept; old += std::strlen(old) + 1) {
+      kept = std::strcmp(old, name) == 0;
+    }
+    if (!kept) ::fremovexattr(to, name);
   }
   return 0;
 }
