@@ -79,6 +79,26 @@ TEST(Replace, OnlyWhatChangedIsReplaced) {
   for (const char* kept : {"SOLVE.FOR", "LIB.CMD"}) EXPECT_EQ(after.at(kept), before.at(kept)) << kept;
 }
 
+// A unit of many megabytes goes to its file in large spans, which are
+// compared with the old file's bytes as they go: unchanged, the file is
+// kept; changed at its end, it is replaced, whole and exact.
+TEST(Replace, ABigUnitIsComparedAsItIsWritten) {
+  std::vector<std::string> lines = {"      SUBROUTINE BIG"};
+  for (int i = 0; i < 60000; ++i) lines.push_back("      X = X + " + std::to_string(i));
+  lines.push_back("      END");
+  Sandbox box;
+  box.write("PROG.FOR", dos(lines));
+  ASSERT_EQ(box.run({"PROG.FOR"}).exit_status, 0);
+  const auto before = identities(box);
+  ASSERT_EQ(box.run({"--replace", "PROG.FOR"}).exit_status, 0);
+  EXPECT_EQ(identities(box).at("BIG.FOR"), before.at("BIG.FOR"));
+  lines[lines.size() - 2] = "      X = X - 1";
+  box.write("PROG.FOR", dos(lines));
+  ASSERT_EQ(box.run({"--replace", "PROG.FOR"}).exit_status, 0);
+  EXPECT_NE(identities(box).at("BIG.FOR"), before.at("BIG.FOR"));
+  EXPECT_EQ(read_file(box.path("BIG.FOR")), dos(lines));
+}
+
 // Units the old LIB.CMD lists that the source no longer has are named;
 // their files stay.
 TEST(Replace, GoneUnitsAreNamed) {
@@ -88,8 +108,9 @@ TEST(Replace, GoneUnitsAreNamed) {
   box.write("PROG.FOR", source() + dos({"      SUBROUTINE OLDER", "      END"}));
   RunResult r = box.run({"--replace", "PROG.FOR"});
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.err, "unitsplit: hint: 1 unit of the last split is gone from the source: OLD.OBJ; its file was left as "
-                   "it was\n");
+  EXPECT_EQ(r.err,
+            "unitsplit: hint: 1 unit of the last split is gone from the source: OLD.OBJ; its file was left as "
+            "it was\n");
   EXPECT_TRUE(box.files().count("OLD.FOR"));
   box.write("PROG.FOR", dos(kF));
   r = box.run({"--replace", "PROG.FOR"});
