@@ -18,8 +18,9 @@ void GoneUnits::unit_started(const UnitStart& unit) {
   open_object_length_ = unit.object.view().copy(open_object_.data(), open_object_.size());
 }
 
+// With no old list there is nothing to compare with, and nothing to keep.
 void GoneUnits::unit_closed(const UnitClose&) {
-  listed_.add(kListed, std::string_view(open_object_.data(), open_object_length_));
+  if (old_ >= 0) listed_.add(kListed, std::string_view(open_object_.data(), open_object_length_));
 }
 
 // An object line is "+NAME", blank-filled, and " &" but for the last.
