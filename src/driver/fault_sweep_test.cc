@@ -166,6 +166,9 @@ void expect_sound(const Source& source, const Outcome& clean, const Tree& before
   if (!source.makefile.empty()) {
     const std::string path = source.output + source.makefile;
     const std::string old_makefile = before.count(path) != 0 ? before.at(path) : "<none>";
+    if (source.replaces && run.status != 0 && makefile != old_makefile) {
+      EXPECT_EQ(present.size(), order.size()) << "a makefile after a failed --replace: " << makefile;
+    }
     if (makefile != old_makefile) {
       EXPECT_TRUE(makefile.ends_with(".PHONY: all objects programs clean\n")) << makefile;
       for (const std::string& unit : order) {
@@ -350,6 +353,24 @@ TEST(FaultSweep, ReplacingAnExistingSplit) {
          },
          "",
          "PROG.LIB",
+         false,
+         "",
+         true});
+}
+
+// The modern rules, over an earlier split of which one unit changed: the
+// equal one is kept, and LIB.CMD is the old one after a failure.
+TEST(FaultSweep, ReplacingAModernSplit) {
+  sweep({"--replace --modern",
+         {"--replace", "--modern", "prog.f90"},
+         [](const TempDirectory& work) {
+           work.write_file("prog.f90", "module m\nend module m\nprogram p\nuse m\nend program p\n");
+           work.write_file("M.F90", "module m\nend module m\n");
+           work.write_file("P.F90", "program p\nend program p\n");
+           with_old_lib(work);
+         },
+         "",
+         "prog.LIB",
          false,
          "",
          true});
