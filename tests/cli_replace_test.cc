@@ -3,7 +3,9 @@
 // source are never replaced.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cstdio>
 #include <string>
 
 #include "cli_harness.h"
@@ -97,6 +99,45 @@ TEST(Replace, ABigUnitIsComparedAsItIsWritten) {
   ASSERT_EQ(box.run({"--replace", "PROG.FOR"}).exit_status, 0);
   EXPECT_NE(identities(box).at("BIG.FOR"), before.at("BIG.FOR"));
   EXPECT_EQ(read_file(box.path("BIG.FOR")), dos(lines));
+}
+
+// The exit status of a command run by sh in `dir`, its output in `output`.
+int shell(const std::string& dir, const std::string& command, std::string* output = nullptr) {
+  FILE* pipe = ::popen(("cd '" + dir + "' && { " + command + "; } 2>&1").c_str(), "r");
+  if (pipe == nullptr) return -1;
+  std::string text;
+  char block[4096];
+  for (std::size_t n; (n = std::fread(block, 1, sizeof block, pipe)) > 0;) text.append(block, n);
+  const int status = ::pclose(pipe);
+  if (output != nullptr) *output = text;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The edit-build loop: after --replace of an unchanged source make has
+// nothing to do; after an edit of one unit it compiles that unit only.
+TEST(Replace, MakeRebuildsOnlyWhatChanged) {
+  if (shell("/", "command -v make && command -v gfortran && command -v ar") != 0) {
+    GTEST_SKIP() << "make, gfortran or ar is not installed";
+  }
+  const std::string module =
+      "module shapes\ncontains\nfunction area(r)\nreal :: area, r\narea = 3.0 * r * r\n"
+      "end function area\nend module shapes\n";
+  const std::string program = "program main\nuse shapes\nprint *, area(2.0)\nend program main\n";
+  const std::string helper = "subroutine helper(x)\nreal :: x\nx = x + 1.0\nend subroutine helper\n";
+  Sandbox box;
+  box.write("prog.f90", module + program + helper);
+  ASSERT_EQ(box.run({"--modern", "--makefile", "prog.f90"}).exit_status, 0);
+  std::string made;
+  ASSERT_EQ(shell(box.dir(), "make -f units.mk", &made), 0) << made;
+  ASSERT_EQ(box.run({"--modern", "--makefile", "--replace", "prog.f90"}).exit_status, 0);
+  EXPECT_EQ(shell(box.dir(), "make -q -f units.mk", &made), 0) << made;
+  box.write("prog.f90", module + program + "subroutine helper(x)\nreal :: x\nx = x + 2.0\nend subroutine helper\n");
+  ASSERT_EQ(box.run({"--modern", "--makefile", "--replace", "prog.f90"}).exit_status, 0);
+  std::string planned;
+  EXPECT_EQ(shell(box.dir(), "make -n -f units.mk", &planned), 0);
+  EXPECT_NE(planned.find("HELPER.F90"), std::string::npos) << planned;
+  EXPECT_EQ(planned.find("SHAPES.F90"), std::string::npos) << planned;
+  EXPECT_EQ(planned.find("MAIN.F90"), std::string::npos) << planned;
 }
 
 // Units the old LIB.CMD lists that the source no longer has are named;
