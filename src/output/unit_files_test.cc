@@ -90,6 +90,11 @@ TEST_F(UnitFilesTest, AReplacementIsComparedKeptOrSyncedAndRenamed) {
   // Where the file system keeps user attributes, one goes over too.
   const std::string f_path = test.work.path() + "/F.FOR";
   const bool attributes = ::setxattr(f_path.c_str(), "user.origin", "mine", 4, 0) == 0;
+  // A privileged user may give the new file another user's owner, and does.
+  const bool privileged = ::geteuid() == 0;
+  if (privileged) {
+    ASSERT_EQ(::fchownat(test.work.fd(), "F.FOR", 65534, 65534, 0), 0);
+  }
   run.files.open_source("MAIN.FOR", LineRule::Cards);
   units.replace_old_files();
   struct stat before {};
@@ -112,12 +117,21 @@ TEST_F(UnitFilesTest, AReplacementIsComparedKeptOrSyncedAndRenamed) {
   run.files.close_all();
   std::vector<std::string> changed(test.fs.log().begin() + static_cast<std::ptrdiff_t>(start), test.fs.log().end());
   std::erase_if(changed, [](const std::string& c) { return c.starts_with("close") || c.starts_with("fstat"); });
-  EXPECT_EQ(changed, (std::vector<std::string>{"lstat F.FOR", "open F.FOR", "replace F.FOR", "chmod F.FOR",
-                                               "xattr F.FOR", "sync F.FOR", "commit F.FOR", "syncdir ."}));
+  std::vector<std::string> expected = {"lstat F.FOR", "open F.FOR", "replace F.FOR", "chmod F.FOR",
+                                       "xattr F.FOR", "sync F.FOR", "commit F.FOR",  "syncdir ."};
+  // Another user's file is asked about, and its owner given over.
+  if (privileged) {
+    expected.insert(expected.begin() + 3, "chown F.FOR");
+    expected.insert(expected.begin() + 1, "access F.FOR");
+  }
+  EXPECT_EQ(changed, expected);
   EXPECT_EQ(test.work.read_file("F.FOR"), "");
   struct stat f {};
   ASSERT_EQ(::fstatat(test.work.fd(), "F.FOR", &f, 0), 0);
   EXPECT_EQ(f.st_mode & 07777, 0640u);
+  if (privileged) {
+    EXPECT_EQ(f.st_uid, 65534u);
+  }
   if (attributes) {
     char value[8] = {};
     EXPECT_EQ(::getxattr(f_path.c_str(), "user.origin", value, sizeof value), 4);
