@@ -101,7 +101,10 @@ class ChunkedReads : public FileSystem {
   int access(int directory, const char* name, int mode) override { return inner_.access(directory, name, mode); }
   int is_mount_point(int directory, const char* name) override { return inner_.is_mount_point(directory, name); }
   int sync(int fd) override { return inner_.sync(fd); }
+  int sync_directory(int directory) override { return inner_.sync_directory(directory); }
   int set_mode(int fd, mode_t mode) override { return inner_.set_mode(fd, mode); }
+  int set_owner(int fd, uid_t owner, gid_t group) override { return inner_.set_owner(fd, owner, group); }
+  int copy_attributes(int from, int to) override { return inner_.copy_attributes(from, to); }
   int remove(int directory, const char* name) override { return inner_.remove(directory, name); }
   int look(int directory, const char* name, NameFacts* facts) override { return inner_.look(directory, name, facts); }
   int open_replacement(int directory, const char* name, Temporary temporary) override {

@@ -66,5 +66,21 @@ TEST(Hints, ASecondSplitTellsOfTheNumberedNames) {
   EXPECT_EQ(again.err, hint_numbered(2, "SOLVE.001"));
 }
 
+// In a source of many names, each of them twice: every second unit goes to
+// a numbered name because of the file this run wrote for the first, which
+// is no name taken, however many names came between; a name taken before
+// the run still is told.
+TEST(Hints, NumberedNamesAreToldOnlyForOtherFilesInAnySource) {
+  std::string twice;
+  for (int i = 1; i <= 3000; ++i) twice += "      SUBROUTINE S" + std::to_string(i) + "\r\n      END\r\n";
+  Sandbox box;
+  box.write("PROG.FOR", twice + twice);
+  box.write("S2999.FOR", "someone else's");
+  const RunResult r = box.run({"PROG.FOR"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, hint_numbered(1, "S2999.001"));
+  EXPECT_EQ(read_file(box.path("S2999.002")), "      SUBROUTINE S2999\r\n      END\r\n");
+}
+
 }  // namespace
 }  // namespace cli

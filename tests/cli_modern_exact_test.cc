@@ -184,14 +184,33 @@ TEST(ModernExact, DeepNestingIsFollowedExactly) {
 }
 
 // Past 256 levels the run stops before the line, with the units before it
-// whole; it never merges units.
+// whole; it never merges units. The unit it stops in is cut, and goes like
+// any unfinished unit, or with --replace leaves its old file as it was;
+// LIB.CMD lists only the whole ones (and with --replace stays as it was).
 TEST(ModernExact, NestingPastTheLimitStopsTheRun) {
+  const std::string source = "subroutine first\nend\n" + nested_interfaces(130) + "subroutine after\nend\n";
+  const std::string out = stopped({{"FIRST.F90", 2}, {"DEEP.F90", 256}}, "More than 256 levels of nesting at line 259");
+  {
+    Sandbox box;
+    box.write("deep.f90", source);
+    const RunResult r = box.run({"--modern", "deep.f90"});
+    EXPECT_EQ(r.exit_status, 3);
+    EXPECT_EQ(r.out, out);
+    EXPECT_EQ(r.err, "unitsplit: removed DEEP.F90, which could not be finished\n");
+    EXPECT_FALSE(std::filesystem::exists(box.path("AFTER.F90")));
+    EXPECT_FALSE(std::filesystem::exists(box.path("DEEP.F90")));
+    EXPECT_EQ(read_file(box.path("LIB.CMD")), lib_cmd("deep.LIB", {"FIRST.OBJ"}, false));
+  }
   Sandbox box;
-  box.write("deep.f90", "subroutine first\nend\n" + nested_interfaces(130) + "subroutine after\nend\n");
-  const RunResult r = box.run({"--modern", "deep.f90"});
+  box.write("deep.f90", source);
+  box.write("DEEP.F90", "module deep\nend module deep\n");
+  box.write("LIB.CMD", "old list");
+  const RunResult r = box.run({"--modern", "--replace", "deep.f90"});
   EXPECT_EQ(r.exit_status, 3);
-  EXPECT_EQ(r.out, stopped({{"FIRST.F90", 2}, {"DEEP.F90", 256}}, "More than 256 levels of nesting at line 259"));
-  EXPECT_FALSE(std::filesystem::exists(box.path("AFTER.F90")));
+  EXPECT_EQ(r.out, out);
+  EXPECT_EQ(r.err, "unitsplit: DEEP.F90 left as it was\n");
+  EXPECT_EQ(read_file(box.path("DEEP.F90")), "module deep\nend module deep\n");
+  EXPECT_EQ(read_file(box.path("LIB.CMD")), "old list");
 }
 
 TEST(ModernExact, PaddingOfAnyLengthIsNoText) {

@@ -201,9 +201,10 @@ TEST(ResponseFile, AKilledRunLeavesTheOldOneAndNoStrayFile) {
 }
 
 // --replace: a signal ends a replacement like a failure, the old unit file
-// left as it was and the new one, under its hidden name, removed; a kill
-// cannot be answered: it leaves the old file too, and beside it the hidden
-// one, as the manual says.
+// left as it was, and LIB.CMD as it was (here: none); a kill cannot be
+// answered, but the unit's text is still in the run's buffer, not yet
+// found to differ from the old file's, so no hidden replacement was made
+// either.
 TEST(Signals, WithReplaceTheOldUnitFileStays) {
   for (int sig : {SIGTERM, SIGKILL}) {
     SCOPED_TRACE(sig);
@@ -223,15 +224,10 @@ TEST(Signals, WithReplaceTheOldUnitFileStays) {
       if (file.first.starts_with(".")) hidden.push_back(file.first);
       return file.first.starts_with(".");
     });
-    if (sig == SIGKILL) {
-      ASSERT_EQ(hidden.size(), 1u);
-      EXPECT_TRUE(hidden[0].starts_with(".A.FOR.") && hidden[0].ends_with(".0.tmp")) << hidden[0];
-      EXPECT_EQ(files, (Files{{"A.FOR", "old a\r\n"}, {"PIPE.FOR", "<other>"}}));
-    } else {
-      EXPECT_EQ(hidden, std::vector<std::string>{});
+    EXPECT_EQ(hidden, std::vector<std::string>{});
+    EXPECT_EQ(files, (Files{{"A.FOR", "old a\r\n"}, {"PIPE.FOR", "<other>"}}));
+    if (sig == SIGTERM) {
       EXPECT_EQ(r.err, "unitsplit: interrupted by SIGTERM\nunitsplit: A.FOR left as it was\n");
-      EXPECT_EQ(files,
-                (Files{{"A.FOR", "old a\r\n"}, {"PIPE.FOR", "<other>"}, {"LIB.CMD", lib_cmd("PIPE.LIB", {}, false)}}));
     }
   }
 }

@@ -186,6 +186,32 @@ ErrorMessage msg_hint_numbered(std::int64_t units, std::string_view first_file, 
   return b.text("\n").done();
 }
 
+ErrorMessage msg_hint_gone_units(std::int64_t units, std::string_view names) {
+  char count[24];
+  ErrorBuilder b = hint();
+  b.text(decimal(units, count));
+  if (units == 1) {
+    b.text(" unit of the last split is gone from the source: ").text(names).text("; its file was left as it was");
+  } else {
+    b.text(" units of the last split are gone from the source: ").text(names);
+    char shown[24];
+    const auto listed = static_cast<std::int64_t>(std::count(names.begin(), names.end(), ',') + 1);
+    if (listed < units) b.text(" and ").text(decimal(units - listed, shown)).text(" more");
+    b.text("; their files were left as they were");
+  }
+  return b.text("\n").done();
+}
+
+ErrorMessage msg_temporary_left(std::string_view name, std::string_view reason) {
+  return ErrorBuilder()
+      .text("unitsplit: the temporary file ")
+      .text(name)
+      .text(" could not be removed: ")
+      .text(reason)
+      .text("\n")
+      .done();
+}
+
 ErrorMessage msg_hint_free_form(std::string_view source_name) {
   return hint()
       .text(source_name)

@@ -69,6 +69,11 @@ ErrorMessage msg_hint_free_form(std::string_view source_name);
 ErrorMessage msg_hint_device_name(std::string_view unit_name);
 // --modern: conditionals that the split leaves across unit files.
 ErrorMessage msg_hint_conditional_wraps(std::int64_t conditionals, std::int64_t first_line);
+// --replace: objects the old LIB.CMD listed that this split did not make;
+// `names` lists them (or the first of them), ", " between.
+ErrorMessage msg_hint_gone_units(std::int64_t units, std::string_view names);
+// A hidden temporary that could not be removed, and why.
+ErrorMessage msg_temporary_left(std::string_view name, std::string_view reason);
 // A unit file the makefile leaves out, and why.
 ErrorMessage msg_left_out_of_makefile(std::string_view makefile, std::string_view unit_file, std::string_view why);
 // --modern: lines that end one unit and begin the next, and the first.

@@ -126,16 +126,26 @@ void expect_sound(const Source& source, const Outcome& clean, const Tree& before
       makefile = bytes;
       continue;
     }
-    if (before.count(name) != 0 && bytes == before.at(name)) continue;
+    if (before.count(name) != 0 && bytes == before.at(name)) {
+      // An old unit file equal to the new text was kept as it was.
+      const std::string unit = name.substr(source.output.size());
+      const bool is_unit = std::find(order.begin(), order.end(), unit) != order.end();
+      if (source.replaces && is_unit && clean.files.at(name) == bytes) present.insert(unit);
+      continue;
+    }
     EXPECT_TRUE(before.count(name) == 0 || source.replaces) << name << " was changed";
     ASSERT_EQ(clean.files.count(name), 1u) << name << " is no file of the clean run";
     EXPECT_EQ(bytes, clean.files.at(name)) << name << " is not whole";
     present.insert(name.substr(source.output.size()));
   }
   std::vector<std::string> objects;
+  // Files are written in order; with --replace some were there already,
+  // and LIB.CMD is checked below.
   for (std::size_t k = 0; k < present.size(); ++k) {
     ASSERT_LT(k, order.size());
-    EXPECT_EQ(present.count(order[k]), 1u) << order[k] << " is missing, a later unit is there";
+    if (!source.replaces) {
+      EXPECT_EQ(present.count(order[k]), 1u) << order[k] << " is missing, a later unit is there";
+    }
     objects.push_back(clean_objects[k]);
   }
   const auto found = run.files.find(lib);
@@ -144,11 +154,21 @@ void expect_sound(const Source& source, const Outcome& clean, const Tree& before
   const bool whole_new =
       now == lib_cmd_so_far(source.library, objects) || (present.size() == order.size() && now == clean.files.at(lib));
   EXPECT_TRUE(now == old || whole_new) << "LIB.CMD: " << testing::PrintToString(now);
+  // With --replace the old list names files that are all there still: a
+  // run that fails keeps it, unless it failed after the whole new one took
+  // its place (its close, the directory's sync).
+  if (source.replaces && run.status != 0) {
+    const bool whole_split = present.size() == order.size() && now == clean.files.at(lib);
+    EXPECT_TRUE(now == old || whole_split) << "LIB.CMD after a failed --replace: " << testing::PrintToString(now);
+  }
   // The makefile, likewise, is the old one or a whole one that compiles
   // exactly the unit files there.
   if (!source.makefile.empty()) {
     const std::string path = source.output + source.makefile;
     const std::string old_makefile = before.count(path) != 0 ? before.at(path) : "<none>";
+    if (source.replaces && run.status != 0 && makefile != old_makefile) {
+      EXPECT_EQ(present.size(), order.size()) << "a makefile after a failed --replace: " << makefile;
+    }
     if (makefile != old_makefile) {
       EXPECT_TRUE(makefile.ends_with(".PHONY: all objects programs clean\n")) << makefile;
       for (const std::string& unit : order) {
@@ -182,7 +202,10 @@ bool may_fail_unnoticed(const std::string& call, const std::string& source) {
   for (const std::string& harmless : harmless_calls) {
     if (call == harmless) return true;
   }
-  return false;
+  // An old file that was only read, to be compared with its replacement;
+  // the last split's LIB.CMD, read for the hint of the units gone since.
+  if (call == "open LIB.CMD" || call == "read LIB.CMD (old)") return true;
+  return call.starts_with("close ") && call.ends_with(" (old)");
 }
 
 void sweep(const Source& source) {
@@ -352,6 +375,45 @@ TEST(FaultSweep, ReplacingAnEarlierSplitWithAMakefile) {
          },
          "",
          "PROG.LIB",
+         false,
+         "units.mk",
+         true});
+}
+
+// Over the files of a split made before, of which one unit has changed
+// since: the units that are the same are compared and kept, the changed one
+// is replaced, and a failure anywhere keeps the old LIB.CMD.
+TEST(FaultSweep, ReplacingAnExistingSplit) {
+  sweep({"--replace over an existing split",
+         {"--replace", "PROG.FOR"},
+         [](const TempDirectory& work) {
+           work.write_file("PROG.FOR", kCards);
+           work.write_file("P.FOR", "C     THE DRIVER\r\n      PROGRAM P\r\n      CALL S\r\n      END\r\n");
+           work.write_file("S.FOR", "C     THE SOLVER\r\n      SUBROUTINE T\r\n      END\r\n");
+           work.write_file("F.FOR", "      REAL FUNCTION F(X)\r\n      F = X\r\n");
+           with_old_lib(work);
+         },
+         "",
+         "PROG.LIB",
+         false,
+         "",
+         true});
+}
+
+// The modern rules, over an earlier split of which one unit changed: the
+// equal one is kept, and LIB.CMD and the makefile are the old ones after a failure.
+TEST(FaultSweep, ReplacingAModernSplit) {
+  sweep({"--replace --modern --makefile",
+         {"--replace", "--modern", "--makefile", "prog.f90"},
+         [](const TempDirectory& work) {
+           work.write_file("prog.f90", "module m\nend module m\nprogram p\nuse m\nend program p\n");
+           work.write_file("M.F90", "module m\nend module m\n");
+           work.write_file("P.F90", "program p\nend program p\n");
+           work.write_file("units.mk", "old\n");
+           with_old_lib(work);
+         },
+         "",
+         "prog.LIB",
          false,
          "units.mk",
          true});

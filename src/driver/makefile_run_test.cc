@@ -46,7 +46,7 @@ TEST(MakefileRun, WrittenWholeOrTheOldOneStays) {
     bool replace = false;
   } cases[] = {
       {"the makefile's disk is full", Call::Write, "units.mk", ENOSPC, "cannot write units.mk"},
-      {"it cannot take its place", Call::Commit, "units.mk", EIO, "cannot close units.mk"},
+      {"it cannot take its place", Call::Commit, "units.mk", EIO, "cannot rename units.mk"},
       // The unit being written is removed, so a makefile would name a file
       // that is not there.
       {"a unit file cannot be written", Call::Write, "S.FOR", ENOSPC, "units.mk left as it was"},

@@ -21,6 +21,7 @@
 #include "driver/start_run.h"
 #include "driver/unit_selection.h"
 #include "output/console_transcript.h"
+#include "output/gone_units.h"
 #include "output/makefile.h"
 #include "output/response_file.h"
 #include "output/unit_files.h"
@@ -143,6 +144,7 @@ struct RunParts {
         files(fs),
         units(files),
         response(files),
+        gone(files),
         held(fs, files, kMaxHeldLines),
         makefile(fs, files, console),
         transcript(console) {}
@@ -152,6 +154,7 @@ struct RunParts {
   Files files;
   UnitFiles units;
   ResponseFile response;
+  GoneUnits gone;  // --replace of a whole split
   LineBuffer held;
   Makefile makefile;
   ConsoleTranscript transcript;
@@ -187,7 +190,10 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
              RuleSet& rule_set) {
   if (options.directory != nullptr) run.files.open_output_directory(options.directory);
   if (!options.only.empty()) run.response.leave_alone();
-  if (options.replace) run.units.replace_old_files();
+  if (options.replace) {
+    run.units.replace_old_files();
+    run.response.replace_only_when_whole();
+  }
   const bool listed = options.list != ListForm::None;
   const std::optional<SourceName> name = find_source_name(options.file, !listed, run.console, run.files);
   if (!name) return RunEnd::BlankName;
@@ -199,6 +205,9 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
     run.console.write_error(
         msg_makefile_left_for_only(options.makefile, run.files.name_taken(options.makefile)).view());
   }
+  // The last split's list is read before this run replaces it.
+  const bool whole_replaced = options.replace && options.only.empty();
+  if (whole_replaced) run.gone.open();
   // Every refusal comes before the first write: a refused makefile leaves
   // LIB.CMD as it was.
   run.files.open_source(name->view(), rule_set.line_rule);
@@ -212,6 +221,7 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
     run.listeners.attach(run.transcript);
   }
   run.listeners.attach(run.response);
+  if (whole_replaced) run.listeners.attach(run.gone);
   if (makefile) {
     if (options.replace) run.makefile.keep_old_after_failure();
     const std::string_view directory = options.directory != nullptr ? options.directory : "";
@@ -262,6 +272,8 @@ ExitStatus end_run(RunParts& run, RunEnd end, const Options& options, const Unit
   } else {
     stop_run(run.console, run.files, stop_text(end));
   }
+  // A limit stop removed the unit it found open.
+  report_undone(run.console, run.files.undone());
   if (end == RunEnd::BlankName) return exit_status(end);
   const HintContext hints{run.files.source().name().view(), rule_set.card_decks_only, rule_set.reserves_device_names,
                           options.replace, end};
@@ -277,6 +289,7 @@ ExitStatus end_run(RunParts& run, RunEnd end, const Options& options, const Unit
   warn_of_lines_cut(run.console, run.files.source());
   const bool all_found = report_unmatched(run.console, selection);
   give_hints(run.console, hints, told);
+  if (run.gone.gone() > 0) run.console.write_error(msg_hint_gone_units(run.gone.gone(), run.gone.names()).view());
   return all_found ? ExitStatus::Split : ExitStatus::Incomplete;
 }
 

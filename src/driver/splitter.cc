@@ -44,11 +44,12 @@ std::optional<RunEnd> Splitter::follow(std::string_view line, const LineVerdict&
   return std::nullopt;
 }
 
-// The units before the line are whole, and the open one is counted as far
-// as it goes: nothing after the line could be split right.
+// The units before the line are whole; the open one is not, and its file
+// goes like any unfinished unit's, though it is counted as far as it was
+// read: nothing after the line could be split right.
 RunEnd Splitter::stop_too_deep() {
   close_ended_unit();
-  if (state_ == SplitState::UnitOpen && unit_written_) close_unit();
+  if (state_ == SplitState::UnitOpen && unit_written_) abandon_unit();
   state_ = SplitState::Collecting;
   tell_end(SplitEnd::TooDeep);
   return RunEnd::TooDeep;
@@ -207,6 +208,15 @@ void Splitter::close_ended_unit() {
   if (!ended_unit_open_) return;
   ended_unit_open_ = false;
   close_unit();
+}
+
+void Splitter::abandon_unit() {
+  units_.abandon();
+  UnitClose unit;
+  unit.lines = counters_.unit_lines;
+  unit.last_line = unit_first_line_ + counters_.unit_lines - 1;
+  listener_.unit_abandoned(unit);
+  counters_.unit_lines = 0;
 }
 
 // The listener hears of a unit's end once its file is whole: a run that

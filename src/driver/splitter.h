@@ -79,6 +79,8 @@ class Splitter {
   std::optional<RunEnd> follow(std::string_view line, const LineVerdict& verdict);
   std::optional<RunEnd> take_unit_lines(SourceFile& source);
   RunEnd stop_too_deep();
+  // The open unit's file is unfinished at a stop, and goes.
+  void abandon_unit();
   void tell_end(SplitEnd end);
   void hold(std::string_view line, bool joins_ended_unit);
   // The card rules' records are the millions of lines to keep fast: their

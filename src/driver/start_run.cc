@@ -91,10 +91,4 @@ std::optional<SourceName> find_source_name(const char* argument, bool may_ask, C
                      console, files);
 }
 
-void open_source_and_list(std::string_view name, LineRule rule, Files& files, ResponseFile& response) {
-  files.open_source(name, rule);
-  response.open();
-  response.begin(make_library_name(name));
-}
-
 }  // namespace unitsplit

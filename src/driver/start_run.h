@@ -37,10 +37,6 @@ struct SourceName {
 // the prompt asking for another.
 std::optional<SourceName> find_source_name(const char* argument, bool may_ask, Console& console, Files& files);
 
-// Opens the source `name` to be read by `rule`, and LIB.CMD, whose header
-// names the library after the source.
-void open_source_and_list(std::string_view name, LineRule rule, Files& files, ResponseFile& response);
-
 // The base of a file name (all before the first point of its last part)
 // followed by ".LIB", whole.
 LibraryName make_library_name(std::string_view file_name);

@@ -50,6 +50,7 @@ class SelectedUnits final : public UnitListener {
     next_.statements_ended();
   }
   void unit_closed(const UnitClose& unit) override { next_.unit_closed(unit); }
+  void unit_abandoned(const UnitClose& unit) override { next_.unit_abandoned(unit); }
   void split_ended(const SplitSummary& summary) override { next_.split_ended(summary); }
   void defines_module(std::string_view name) override {
     if (!passing_over_) next_.defines_module(name);

@@ -14,6 +14,7 @@ class ConsoleTranscript final : public UnitListener {
 
   void unit_started(const UnitStart& unit) override;
   void unit_closed(const UnitClose& unit) override;
+  void unit_abandoned(const UnitClose& unit) override { unit_closed(unit); }
   void split_ended(const SplitSummary& summary) override;
 
  private:

@@ -32,6 +32,7 @@ void ResponseFile::finish() {
   // Empty answers to the questions the library manager has left.
   file_.end_line();
   file_.end_line();
+  file_.mark_whole();
 }
 
 }  // namespace unitsplit

@@ -45,9 +45,18 @@ class ResponseFile final : public UnitListener {
   // as it was: a partial list would lose the entries of the others. Every
   // step below then does nothing.
   void leave_alone() { left_alone_ = true; }
+  // --replace: LIB.CMD takes the old one's place only when the split is
+  // whole, as the old one lists the files of a whole split that all stay;
+  // after a failure or a stop the old one is left as it was.
+  void replace_only_when_whole() { whole_only_ = true; }
   // Opens LIB.CMD to be replaced by this run's text.
   void open() {
-    if (!left_alone_) files_.replace(file_, kResponseFileName);
+    if (left_alone_) return;
+    if (whole_only_) {
+      files_.replace_whole(file_, kResponseFileName);
+    } else {
+      files_.replace(file_, kResponseFileName);
+    }
   }
   // The library's name, whole and blank-filled to 40, and the answer that
   // creates the library.
@@ -69,6 +78,7 @@ class ResponseFile final : public UnitListener {
   Files& files_;
   OwnedOutputFile<> file_;
   bool left_alone_ = false;
+  bool whole_only_ = false;
   // The open unit's entry, to be listed once its file is whole.
   std::array<char, kUnitFileNameCapacity> open_object_{};
   std::size_t open_object_length_ = 0;

@@ -2,13 +2,12 @@
 // the first of its names that is free. At most one is open at a time.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "analysis/split_rules.h"
 #include "analysis/unit_file_name.h"
-#include "output/made_names.h"
+#include "base/name_set.h"
 #include "output/taken_numbers.h"
 #include "records/field.h"
 #include "records/files.h"
@@ -32,9 +31,9 @@ class UnitFiles {
   // (Files::create_or_replace_unit), as a whole when it is closed; a name
   // this run wrote is never replaced, so a second unit of a name still gets
   // a number.
-  void replace_old_files() { made_ = std::make_unique<MadeNames>(); }
+  void replace_old_files() { replacing_ = true; }
   // The file open() chose has a number because its first name was taken by
-  // a file this run did not write.
+  // a file this run did not write, and it is the first unit of its name.
   bool displaced() const { return displaced_; }
 
   // One record of the open unit file: the line without its trailing blanks.
@@ -60,21 +59,34 @@ class UnitFiles {
     file_.mark_whole();
     files_.close(file_);
   }
+  // A limit stopped the split with the file open: it is unfinished, and
+  // goes (Files::abandon_open).
+  void abandon() { files_.abandon_open(file_); }
 
  private:
   bool name_held(const UnitFileName& file_name, bool devices_reserved) const;
   bool create(const UnitFileName& file_name, bool devices_reserved);
   std::optional<UnitFileName> open_replacing(const SplitRules& rules, std::string_view unit_name);
+  // The unit file `chosen`, numbered `number`, was made for `unit_name`.
+  void note_made(const SplitRules& rules, std::string_view unit_name, const UnitFileName& chosen, int number,
+                 int first);
 
   // A unit file takes its text in pieces of 256 KiB: the millions of lines
   // of a large unit go in a quarter of the writes, each of them cheaper a
   // byte.
   static constexpr std::size_t kFileBufferSize = 256 * 1024;
+  // The one directory the set's names are in.
+  static constexpr int kMadeIn = 0;
 
   Files& files_;
   OwnedOutputFile<kFileBufferSize> file_;
+  // Numbers known taken or used, to start from: a memo that may forget.
   TakenNumbers taken_;
-  std::unique_ptr<MadeNames> made_;  // only with --replace
+  // Every file name this run made, exactly, in at most 16 bytes a name but
+  // for long ones: a name of this run's is never replaced, and a unit whose
+  // first name is this run's own file was not displaced.
+  NameSet made_;
+  bool replacing_ = false;
   bool displaced_ = false;
 };
 

@@ -25,6 +25,10 @@ void UnitListeners::unit_closed(const UnitClose& unit) {
   tell([&](UnitListener& l) { l.unit_closed(unit); });
 }
 
+void UnitListeners::unit_abandoned(const UnitClose& unit) {
+  tell([&](UnitListener& l) { l.unit_abandoned(unit); });
+}
+
 void UnitListeners::split_ended(const SplitSummary& summary) {
   tell([&](UnitListener& l) { l.split_ended(summary); });
 }

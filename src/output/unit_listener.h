@@ -74,6 +74,10 @@ class UnitListener : public ModuleFacts {
   // still go to its file before unit_closed.
   virtual void statements_ended() {}
   virtual void unit_closed(const UnitClose& unit) { (void)unit; }
+  // A limit stopped the split with the unit open: its file was removed (or
+  // with --replace, its old file left as it was), so no list names it; a
+  // listener that shows what was read tells it as it would a closed one.
+  virtual void unit_abandoned(const UnitClose& unit) { (void)unit; }
   // Once, unless a failure or a signal ends the run first.
   virtual void split_ended(const SplitSummary& summary) { (void)summary; }
 
@@ -101,6 +105,7 @@ class UnitListeners final : public UnitListener {
   void unit_passed_over() override;
   void statements_ended() override;
   void unit_closed(const UnitClose& unit) override;
+  void unit_abandoned(const UnitClose& unit) override;
   void split_ended(const SplitSummary& summary) override;
   void defines_module(std::string_view name) override;
   void defines_submodule(std::string_view ancestor, std::string_view parent, std::string_view name) override;

@@ -39,6 +39,8 @@ class UnitListing final : public UnitListener {
   void unit_passed_over() override { pending_.clear(); }
   void statements_ended() override;
   void unit_closed(const UnitClose& unit) override;
+  // Listed as far as it was read, as the console shows it.
+  void unit_abandoned(const UnitClose& unit) override { unit_closed(unit); }
   // The listing of the units whole so far; a stop at a limit is told on the
   // error output after it, since the listing takes the console's place.
   void split_ended(const SplitSummary& summary) override;

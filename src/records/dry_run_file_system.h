@@ -24,7 +24,14 @@ class DryRunFileSystem : public FileSystem {
   int access(int directory, const char* name, int mode) override;
   int is_mount_point(int directory, const char* name) override { return real_.is_mount_point(directory, name); }
   int sync(int fd) override { return is_pretend(fd) ? 0 : real_.sync(fd); }
+  // Nothing is renamed, so no directory needs its names on the disk.
+  int sync_directory(int) override { return 0; }
   int set_mode(int fd, mode_t mode) override { return is_pretend(fd) ? 0 : real_.set_mode(fd, mode); }
+  int set_owner(int fd, uid_t owner, gid_t group) override {
+    return is_pretend(fd) ? 0 : real_.set_owner(fd, owner, group);
+  }
+  // Only ever asked to give a pretend file what a real one has.
+  int copy_attributes(int from, int to) override { return is_pretend(to) ? 0 : real_.copy_attributes(from, to); }
   // A file it would have made is forgotten; any other is left alone.
   int remove(int directory, const char* name) override;
   int open_replacement(int directory, const char* name, Temporary temporary) override;

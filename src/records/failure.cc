@@ -22,6 +22,7 @@ std::string_view operation_verb(Operation operation) {
     case Operation::Read: return "read";
     case Operation::Write: return "write";
     case Operation::Close: return "close";
+    case Operation::Rename: return "rename";
   }
   return "use";
 }

@@ -9,7 +9,7 @@
 
 namespace unitsplit {
 
-enum class Operation { Open, Read, Write, Close };
+enum class Operation { Open, Read, Write, Close, Rename };
 
 std::string_view operation_verb(Operation operation);
 

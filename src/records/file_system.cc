@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/uio.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +28,13 @@ constexpr std::uint64_t STATX_ATTR_MOUNT_ROOT = 0x2000;  // from Linux 5.8 on
 #ifndef STATX_ATTR_IMMUTABLE
 constexpr std::uint64_t STATX_ATTR_IMMUTABLE = 0x10;
 #endif
+#ifndef STATX_ATTR_APPEND
+constexpr std::uint64_t STATX_ATTR_APPEND = 0x20;
+#endif
+
+// A file system without extended attributes, or one that keeps only some
+// kinds, is no failure of the copy.
+bool no_attributes_here(int error) { return error == ENOTSUP || error == EOPNOTSUPP || error == ENODATA; }
 
 // Interrupted calls are repeated, unless the signal asks the run to end:
 // then the caller sees EINTR and the run ends as interrupted.
@@ -65,7 +73,8 @@ int RealFileSystem::open(int directory, const char* name, int flags, mode_t mode
   // A FIFO opened for reading would wait in the open for a writer, where no
   // signal is let in: it is opened at once instead, and the wait is the
   // first read's.
-  const bool reading = (flags & O_ACCMODE) == O_RDONLY && (flags & O_DIRECTORY) == 0;
+  // A caller that asks for O_NONBLOCK itself keeps it.
+  const bool reading = (flags & O_ACCMODE) == O_RDONLY && (flags & (O_DIRECTORY | O_NONBLOCK)) == 0;
   const int extra = reading ? O_NONBLOCK : 0;
   int fd = retry([&] { return ::openat(at(directory), name, flags | extra | O_CLOEXEC, mode); });
   if (fd >= 0 && reading) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -98,7 +107,7 @@ int RealFileSystem::close(int fd) {
   mark_own(fd, false);
   // A hidden replacement that was never committed goes with its descriptor.
   if (Hidden* h = hidden(fd)) {
-    ::unlinkat(at(h->directory), h->name, 0);
+    remove_temporary(at(h->directory), h->name);
     h->fd = -1;
   }
   // A close interrupted by a signal has still released the descriptor on
@@ -132,8 +141,9 @@ int RealFileSystem::look(int directory, const char* name, NameFacts* facts) {
   st.st_gid = x.stx_gid;
   st.st_rdev = ::makedev(x.stx_rdev_major, x.stx_rdev_minor);
   st.st_size = static_cast<off_t>(x.stx_size);
-  constexpr std::uint64_t kMarks = STATX_ATTR_IMMUTABLE | STATX_ATTR_MOUNT_ROOT;
+  constexpr std::uint64_t kMarks = STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND | STATX_ATTR_MOUNT_ROOT;
   facts->ordinary = (x.stx_attributes_mask & kMarks) == kMarks && (x.stx_attributes & kMarks) == 0;
+  facts->marked = (x.stx_attributes_mask & x.stx_attributes & kMarks) != 0;
   return 0;
 }
 
@@ -160,8 +170,51 @@ int RealFileSystem::sync(int fd) {
   return retry([&] { return ::fdatasync(fd); });
 }
 
+int RealFileSystem::sync_directory(int directory) {
+  const int fd = retry([&] { return ::openat(at(directory), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+  if (fd < 0) return fd;
+  const int rc = retry([&] { return ::fsync(fd); });
+  ::close(fd);
+  return rc < 0 ? rc : 0;
+}
+
 int RealFileSystem::set_mode(int fd, mode_t mode) {
   return retry([&] { return ::fchmod(fd, mode); });
+}
+
+int RealFileSystem::set_owner(int fd, uid_t owner, gid_t group) {
+  return retry([&] { return ::fchown(fd, owner, group); });
+}
+
+// The list of names, then each value in turn, through the descriptors: no
+// name is looked up again, so no other file can be read or changed. What
+// the new file got from its directory (a default access list) and the old
+// one has not is taken away again. An attribute this user may not set (a
+// security label, say) stays as the system made it.
+int RealFileSystem::copy_attributes(int from, int to) {
+  char names[16 * 1024];
+  const ssize_t listed = retry([&] { return ::flistxattr(from, names, sizeof names); });
+  if (listed < 0) return no_attributes_here(static_cast<int>(-listed)) ? 0 : static_cast<int>(listed);
+  char value[64 * 1024];
+  for (const char* name = names; name < names + listed; name += std::strlen(name) + 1) {
+    const ssize_t size = retry([&] { return ::fgetxattr(from, name, value, sizeof value); });
+    if (size < 0) {
+      if (no_attributes_here(static_cast<int>(-size))) continue;
+      return static_cast<int>(size);
+    }
+    const int rc = retry([&] { return ::fsetxattr(to, name, value, static_cast<std::size_t>(size), 0); });
+    if (rc < 0 && !no_attributes_here(-rc) && rc != -EPERM && rc != -EACCES) return rc;
+  }
+  char own[16 * 1024];
+  const ssize_t has = retry([&] { return ::flistxattr(to, own, sizeof own); });
+  for (const char* name = own; has > 0 && name < own + has; name += std::strlen(name) + 1) {
+    bool kept = false;
+    for (const char* old = names; old < names + listed && !kept; old += std::strlen(old) + 1) {
+      kept = std::strcmp(old, name) == 0;
+    }
+    if (!kept) ::fremovexattr(to, name);
+  }
+  return 0;
 }
 
 int RealFileSystem::remove(int directory, const char* name) {
@@ -178,6 +231,20 @@ int RealFileSystem::open_replacement(int directory, const char* name, Temporary 
     }
   }
   return open_hidden(directory, name);
+}
+
+void RealFileSystem::remove_temporary(int dir, const char* temporary) {
+  if (::unlinkat(dir, temporary, 0) == 0 || errno == ENOENT) return;
+  left_behind_error_ = errno;
+  std::snprintf(left_behind_, sizeof left_behind_, "%s", temporary);
+}
+
+int RealFileSystem::take_left_behind(char (&name)[64]) {
+  std::memcpy(name, left_behind_, sizeof name);
+  const int error = left_behind_error_;
+  left_behind_[0] = '\0';
+  left_behind_error_ = 0;
+  return error;
 }
 
 RealFileSystem::Hidden* RealFileSystem::hidden(int fd) {
@@ -241,7 +308,7 @@ int RealFileSystem::commit_replacement(int fd, int directory, const char* name) 
   char temporary[64];
   if (const int rc = hidden_name_for_commit(fd, dir, name, temporary)) return rc;
   const int rc = retry([&] { return ::renameat(dir, temporary, dir, name); });
-  if (rc < 0) ::unlinkat(dir, temporary, 0);
+  if (rc < 0) remove_temporary(dir, temporary);
   return rc;
 }
 
@@ -256,11 +323,11 @@ int RealFileSystem::close_and_commit_replacement(int fd, int directory, const ch
   // As in close(): the descriptor is gone even when the close fails.
   if (::close(fd) != 0) {
     const int error = errno;
-    ::unlinkat(dir, temporary, 0);
+    remove_temporary(dir, temporary);
     return -error;
   }
   const int rc = retry([&] { return ::renameat(dir, temporary, dir, name); });
-  if (rc < 0) ::unlinkat(dir, temporary, 0);
+  if (rc < 0) remove_temporary(dir, temporary);
   return rc;
 }
 

@@ -18,11 +18,14 @@ constexpr int kWorkingDirectory = AT_FDCWD;
 
 // What a name is, a link not followed: its stat, and whether the system
 // says it is an ordinary one: neither marked immutable (which no one may
-// write, rename over or remove) nor where a file system is mounted (which
-// cannot be renamed over). False when the system does not say.
+// write, rename over or remove) or append-only (which no one may rename
+// over), nor where a file system is mounted (which cannot be renamed over).
+// False when the system does not say. `marked` is true when it says that
+// one of those holds.
 struct NameFacts {
   struct stat st {};
   bool ordinary = false;
+  bool marked = false;
 };
 
 // How a replacement waits for its commit: with no name at all (Unnamed), so
@@ -59,8 +62,17 @@ class FileSystem {
   virtual int is_mount_point(int directory, const char* name) = 0;
   // Everything written to `fd` is on the disk (fdatasync), or -errno.
   virtual int sync(int fd) = 0;
+  // The names in `directory` are on the disk as they now are (fsync of
+  // the directory), or -errno.
+  virtual int sync_directory(int directory) = 0;
   // The permission bits of an open file (fchmod), or -errno.
   virtual int set_mode(int fd, mode_t mode) = 0;
+  // The owner and group of an open file (fchown; -1 keeps one), or -errno.
+  virtual int set_owner(int fd, uid_t owner, gid_t group) = 0;
+  // Every extended attribute of the open file `from` (POSIX access lists
+  // among them) given to the open file `to`: 0, also where the file system
+  // has none, or -errno.
+  virtual int copy_attributes(int from, int to) = 0;
   // Removes the name (unlinkat), or -errno.
   virtual int remove(int directory, const char* name) = 0;
 
@@ -90,6 +102,14 @@ class FileSystem {
   // True when `fd` is a terminal, where a user watches the console.
   virtual bool is_terminal(int fd) = 0;
 
+  // A hidden temporary that a failed commit or close could not remove:
+  // its name is copied to `name` and the errno of the removal answered,
+  // once; 0 when there is none.
+  virtual int take_left_behind(char (&name)[64]) {
+    name[0] = '\0';
+    return 0;
+  }
+
   // Shorthands for the working directory.
   int open(const char* name, int flags, mode_t mode) { return open(kWorkingDirectory, name, flags, mode); }
   int lstat(const char* name, struct stat* st) { return stat(kWorkingDirectory, name, st, false); }
@@ -115,7 +135,10 @@ class RealFileSystem : public FileSystem {
   int access(int directory, const char* name, int mode) override;
   int is_mount_point(int directory, const char* name) override;
   int sync(int fd) override;
+  int sync_directory(int directory) override;
   int set_mode(int fd, mode_t mode) override;
+  int set_owner(int fd, uid_t owner, gid_t group) override;
+  int copy_attributes(int from, int to) override;
   int remove(int directory, const char* name) override;
   int open_replacement(int directory, const char* name, Temporary temporary) override;
   int commit_replacement(int fd, int directory, const char* name) override;
@@ -124,6 +147,7 @@ class RealFileSystem : public FileSystem {
   ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) override;
   ssize_t pwrite(int fd, const void* buffer, std::size_t size, off_t offset) override;
   bool is_terminal(int fd) override;
+  int take_left_behind(char (&name)[64]) override;
 
   // Lets tests take the road of a file system that has no unnamed files.
   void refuse_unnamed_files() { unnamed_files_ = false; }
@@ -148,6 +172,8 @@ class RealFileSystem : public FileSystem {
   // linked under one first. 0 or -errno.
   int hidden_name_for_commit(int fd, int dir, const char* name, char (&temporary)[64]);
   Hidden* hidden(int fd);
+  // Removes a hidden temporary; one that stays is kept for take_left_behind.
+  void remove_temporary(int dir, const char* temporary);
   // Files this run made itself are regular files, which never keep a read
   // or write waiting; every other descriptor may (a FIFO, a pipe, a terminal).
   static constexpr int kKnownFiles = 1024;
@@ -159,6 +185,8 @@ class RealFileSystem : public FileSystem {
   bool unnamed_files_ = true;
   bool link_directly_ = true;  // until the system refuses it
   Hidden hidden_[kMaxHidden];
+  char left_behind_[64] = {};
+  int left_behind_error_ = 0;
   bool own_[kKnownFiles] = {};
 };
 

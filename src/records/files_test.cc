@@ -76,6 +76,56 @@ TEST_F(FilesTest, AReplacementTakesTheNameOnlyWhenClosed) {
   EXPECT_EQ(console.work.names(), (std::vector<std::string>{"LIB.CMD"}));
 }
 
+// The new text is compared with the old file as it is written out, over
+// many buffers: an equal one keeps the old file (the same inode), one that
+// differs anywhere, or is shorter or longer, replaces it, the bytes that
+// agreed included.
+TEST(FilesComparing, AnEqualFileIsKeptAnyOtherReplaced) {
+  std::string old(200 * 1024, ' ');
+  for (std::size_t i = 0; i < old.size(); ++i) old[i] = static_cast<char>('A' + i % 23);
+  std::string late = old;
+  late[150 * 1024] = '!';
+  std::string early = old;
+  early[0] = '!';
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {{"equal", old},
+               {"differs late", late},
+               {"differs at once", early},
+               {"shorter", old.substr(0, 140 * 1024)},
+               {"longer", old + "more"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestConsole console;
+    TestRun run(console);
+    console.work.write_file("LIB.CMD", old);
+    struct stat before {};
+    ASSERT_EQ(::fstatat(console.work.fd(), "LIB.CMD", &before, 0), 0);
+    OwnedOutputFile<> file;
+    run.files.replace(file, "LIB.CMD");
+    // In pieces of odd sizes, so that the buffer is written out mid-text.
+    for (std::size_t at = 0; at < c.text.size(); at += 7001) file.write_text(std::string_view(c.text).substr(at, 7001));
+    run.files.close_all();
+    struct stat after {};
+    ASSERT_EQ(::fstatat(console.work.fd(), "LIB.CMD", &after, 0), 0);
+    EXPECT_EQ(after.st_ino == before.st_ino, c.text == old);
+    EXPECT_EQ(console.work.read_file("LIB.CMD"), c.text);
+    EXPECT_EQ(console.work.names(), (std::vector<std::string>{"LIB.CMD"}));
+  }
+}
+
+// A file that was not there before is not "left as it was" when the run
+// fails: nothing is said of it.
+TEST_F(FilesTest, OnlyAFileThatExistsIsLeftAsItWas) {
+  OwnedOutputFile<> file;
+  files().replace_whole(file, "LIB.CMD");
+  file.write_text("AB");
+  files().close_all_quietly();
+  EXPECT_TRUE(files().undone().left_alone[0].empty());
+  EXPECT_EQ(console.work.names(), std::vector<std::string>{});
+}
+
 TEST_F(FilesTest, AReplacementNeverWritesThroughAName) {
   int dir = console.work.fd();
   console.work.write_file("TARGET", "keep");

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "records/failure.h"
 #include "records/file_name.h"
 #include "records/file_system.h"
 
@@ -31,10 +32,44 @@ class OutputFile {
   // Takes over an open descriptor. A replacement takes the place of the
   // file of its name when it is closed.
   void attach(FileSystem* fs, int fd, const FileName& name, bool replacement);
-  // Gives the descriptor back, with nothing left in the buffer.
+  // A replacement of the regular file open for reading as `old`, of
+  // `old_size` bytes: its text is compared with the old file's as it is
+  // written out, and goes nowhere while the two agree, so that a file that
+  // would change nothing costs one read and no write. At the first piece
+  // that differs, or runs past the old file's end, the replacement is
+  // opened in `directory` (Temporary as `temporary` says) and given the
+  // bytes that agreed, read again from the old file; from there on the
+  // text goes to it. A `replacement` opened already (>= 0) is the one.
+  void attach_comparing(FileSystem* fs, int old, std::uint64_t old_size, int replacement, int directory,
+                        const FileName& name, Temporary temporary);
+  // Gives the descriptor back, with nothing left in the buffer: -1 when no
+  // replacement was opened.
   int detach();
+  // Gives the old file's descriptor back (-1 when there is none).
+  int detach_old();
 
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return fd_ >= 0 || comparing_; }
+  // Still comparing: no replacement is open yet.
+  bool comparing() const { return comparing_; }
+  // All its text written out, it equals the old file: it would change
+  // nothing.
+  bool same_as_old() const { return comparing_ && used_ == 0 && written_ == old_size_; }
+  // Known already to differ in length from the old file.
+  bool longer_or_shorter() const { return comparing_ && position() != old_size_; }
+  // Stops comparing (see attach_comparing): 0, or the errno of the failure,
+  // whose step failed_step() names.
+  int diverge();
+  // The replacement was opened by the comparison, at the first difference:
+  // it has none of the old file's attributes yet.
+  bool opened_on_difference() const { return opened_on_difference_; }
+  // The old file a comparing replacement was made for, while it is open.
+  int old_fd() const { return old_fd_; }
+  // It takes the place of a file that exists: it must be on the disk
+  // before it does.
+  bool replaces_old() const { return replaces_old_; }
+  void mark_replacing_old() { replaces_old_ = true; }
+  // The step of the last failure try_flush() or diverge() answered.
+  Operation failed_step() const { return failed_step_; }
   const FileName& name() const { return name_; }
   bool is_replacement() const { return replacement_; }
   // A replacement that takes its place only once it is whole: until
@@ -45,12 +80,6 @@ class OutputFile {
   // before the close keeps the old file again.
   void unmark_whole() { whole_ = false; }
   bool may_take_its_place() const { return replacement_ && (!whole_only_ || whole_); }
-  // A replacement reaches the disk before it takes its place, so that a
-  // crash of the machine cannot leave an empty file where the old one was:
-  // LIB.CMD. A unit file need not, as a newly created one never is; being
-  // whole or absent it owes to the run, not to the disk.
-  void take_place_unsynced() { synced_ = false; }
-  bool syncs_before_taking_place() const { return synced_; }
   // A write of it failed: some of its text may be missing.
   bool failed() const { return failed_; }
   int fd() const { return fd_; }
@@ -161,6 +190,14 @@ class OutputFile {
   void write_span_in_pieces(std::string_view bytes);
   void write_through(std::string_view bytes);
   void write_through(std::string_view first, std::string_view second);
+  // Where every write goes: to the file, or while comparing, into the
+  // comparison. Bytes taken, or -errno; the caller counts them written.
+  ssize_t put(const char* bytes, std::size_t size);
+  ssize_t put_two(std::string_view first, std::string_view second);
+  // 0 when the old file's `size` bytes from `at` on are `bytes`, 1 when
+  // they are not, or -errno.
+  int compare(const char* bytes, std::size_t size, std::uint64_t at);
+  [[noreturn]] void fail_write(ssize_t result);
 
   FileSystem* fs_ = nullptr;
   int fd_ = -1;
@@ -168,8 +205,15 @@ class OutputFile {
   bool replacement_ = false;
   bool whole_only_ = false;
   bool whole_ = false;
-  bool synced_ = true;
   bool failed_ = false;
+  bool comparing_ = false;
+  bool replaces_old_ = false;
+  bool opened_on_difference_ = false;
+  Operation failed_step_ = Operation::Write;
+  int old_fd_ = -1;
+  std::uint64_t old_size_ = 0;
+  int directory_ = kWorkingDirectory;
+  Temporary temporary_ = Temporary::Unnamed;
   std::size_t used_ = 0;
   std::uint64_t written_ = 0;  // the bytes before the buffer's, all written
   const std::size_t size_;

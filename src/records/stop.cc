@@ -17,10 +17,8 @@ void stop_run(Console& console, Files& files, std::optional<std::string_view> te
   console.flush();
 }
 
-namespace {
-
-// What the failed run undid, so that nobody looks for a file that is gone
-// or trusts one that was not replaced.
+// What the failed or stopped run undid, so that nobody looks for a file that
+// is gone or trusts one that was not replaced.
 void report_undone(Console& console, const Files::Undone& undone) {
   if (!undone.removed.empty()) console.write_error(msg_removed_unfinished(undone.removed.view()).view());
   if (!undone.not_removed.empty()) {
@@ -30,7 +28,12 @@ void report_undone(Console& console, const Files::Undone& undone) {
   for (const FileName& name : undone.left_alone) {
     if (!name.empty()) console.write_error(msg_left_as_it_was(name.view()).view());
   }
+  if (undone.left_behind_error != 0) {
+    console.write_error(msg_temporary_left(undone.left_behind.data(), std::strerror(undone.left_behind_error)).view());
+  }
 }
+
+namespace {
 
 // What the console has so far goes first, its pending line ended, so that
 // the report stands on a line of its own after it;

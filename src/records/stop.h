@@ -14,6 +14,9 @@
 
 namespace unitsplit {
 
+// What the end of a run undid (Files::undone()), on the error output.
+void report_undone(Console& console, const Files::Undone& undone);
+
 // Shows the stop text (no text: "Stop - Program terminated.") and closes
 // every file. A failure in closing ends the run as any failure does.
 void stop_run(Console& console, Files& files, std::optional<std::string_view> text);

@@ -58,8 +58,8 @@ TEST(Failures, EveryOperationThatFailsEndsTheRunWithStatusOne) {
        old_lib, nullptr},
       {"write LIB.CMD", Call::Write, "LIB.CMD", EFBIG, "cannot write LIB.CMD: File too large", kept, old_lib, "AB\r\n"},
       {"sync LIB.CMD", Call::Sync, "LIB.CMD", EIO, "cannot write LIB.CMD: Input/output error", kept, old_lib, "AB\r\n"},
-      {"rename LIB.CMD", Call::Commit, "LIB.CMD", EBUSY, "cannot close LIB.CMD: Device or resource busy", kept, old_lib,
-       "AB\r\n"},
+      {"rename LIB.CMD", Call::Commit, "LIB.CMD", EBUSY, "cannot rename LIB.CMD: Device or resource busy", kept,
+       old_lib, "AB\r\n"},
       // In place and on the disk already: only the close failed.
       {"close LIB.CMD", Call::Close, "LIB.CMD", EIO, "cannot close LIB.CMD: Input/output error", "", "Y ", "AB\r\n"},
       {"create a unit", Call::Open, "A.FOR", ENOSPC, "cannot open A.FOR: No space left on device", "", "Y ", nullptr},

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 namespace unitsplit {
 
@@ -22,7 +23,10 @@ const char* call_name(Call call) {
     case Call::Access: return "access";
     case Call::Mount: return "mount";
     case Call::Sync: return "sync";
+    case Call::SyncDirectory: return "syncdir";
     case Call::Chmod: return "chmod";
+    case Call::Chown: return "chown";
+    case Call::Attributes: return "xattr";
     case Call::Remove: return "remove";
     case Call::Replace: return "replace";
     case Call::Commit: return "commit";
@@ -71,7 +75,9 @@ int TestFileSystem::fault_for(Call call, const std::string& name) {
 int TestFileSystem::open(int directory, const char* name, int flags, mode_t mode) {
   if (int error = fault_for(Call::Open, name)) return -error;
   int fd = real_.open(directory, name, flags, mode);
-  if (fd >= 0) name_descriptor(fd, name);
+  // An old file opened to be compared with its replacement is only read.
+  const bool old = (flags & O_ACCMODE) == O_RDONLY && (flags & O_NOFOLLOW) != 0;
+  if (fd >= 0) name_descriptor(fd, old ? std::string(name) + " (old)" : std::string(name));
   return fd;
 }
 
@@ -116,7 +122,16 @@ int TestFileSystem::stat(int directory, const char* name, struct stat* st, bool 
 
 int TestFileSystem::look(int directory, const char* name, NameFacts* facts) {
   if (int error = fault_for(Call::Lstat, name)) return -error;
-  return real_.look(directory, name, facts);
+  const int rc = real_.look(directory, name, facts);
+  if (rc < 0) return rc;
+  if (std::find(marked_.begin(), marked_.end(), name) != marked_.end()) {
+    facts->marked = true;
+    facts->ordinary = false;
+  }
+  for (const auto& [shown, owner] : owners_) {
+    if (shown == name) facts->st.st_uid = owner;
+  }
+  return 0;
 }
 
 int TestFileSystem::access(int directory, const char* name, int mode) {
@@ -132,6 +147,22 @@ int TestFileSystem::is_mount_point(int directory, const char* name) {
 int TestFileSystem::sync(int fd) {
   if (int error = fault_for(Call::Sync, name_of(fd))) return -error;
   return real_.sync(fd);
+}
+
+int TestFileSystem::sync_directory(int directory) {
+  const std::string name = directory == kWorkingDirectory ? std::string(".") : name_of(directory);
+  if (int error = fault_for(Call::SyncDirectory, name)) return -error;
+  return real_.sync_directory(directory);
+}
+
+int TestFileSystem::set_owner(int fd, uid_t owner, gid_t group) {
+  if (int error = fault_for(Call::Chown, name_of(fd))) return -error;
+  return real_.set_owner(fd, owner, group);
+}
+
+int TestFileSystem::copy_attributes(int from, int to) {
+  if (int error = fault_for(Call::Attributes, name_of(to))) return -error;
+  return real_.copy_attributes(from, to);
 }
 
 int TestFileSystem::set_mode(int fd, mode_t mode) {
@@ -181,6 +212,13 @@ int TestFileSystem::close_and_commit_replacement(int fd, int directory, const ch
     }
   }
   return real_.close_and_commit_replacement(fd, directory, name);
+}
+
+int TestFileSystem::take_left_behind(char (&name)[64]) {
+  if (left_error_ == 0) return real_.take_left_behind(name);
+  const std::size_t length = left_name_.copy(name, sizeof name - 1);
+  name[length] = '\0';
+  return std::exchange(left_error_, 0);
 }
 
 bool TestFileSystem::is_terminal(int fd) {

@@ -13,15 +13,37 @@ namespace unitsplit {
 // Lstat is a stat that does not follow a link (or a look, which is one),
 // Stat one that does; Replace
 // opens a replacement and Commit puts it in place; Mount asks for a mount
-// point, Sync writes a file out to the disk, Chmod sets its mode.
-enum class Call { Open, Read, Write, Close, Fstat, Lstat, Stat, Access, Mount, Sync, Chmod, Remove, Replace, Commit };
+// point, Sync writes a file out to the disk, SyncDirectory a directory's
+// names; Chmod sets a file's mode, Chown its owner, Attributes copies its
+// extended attributes (logged under the name of the file they go to).
+enum class Call {
+  Open,
+  Read,
+  Write,
+  Close,
+  Fstat,
+  Lstat,
+  Stat,
+  Access,
+  Mount,
+  Sync,
+  SyncDirectory,
+  Chmod,
+  Chown,
+  Attributes,
+  Remove,
+  Replace,
+  Commit
+};
 
 class TestFileSystem : public FileSystem {
  public:
   explicit TestFileSystem(int directory);
 
   // Calls on a descriptor are matched by the name it was opened under; the
-  // console's descriptors get names here ("stdin", "stdout", "stderr").
+  // console's descriptors get names here ("stdin", "stdout", "stderr"). An
+  // old file opened to be read without following a link (to be compared
+  // with its replacement) is "NAME (old)".
   void name_descriptor(int fd, const std::string& name);
 
   // Fails the matching calls on `name` ("" matches any) with `error`, from
@@ -30,6 +52,11 @@ class TestFileSystem : public FileSystem {
   // Lets writes to `name` store `room` more bytes in all, then fails them
   // with ENOSPC, the way a full disk does (a short write first).
   void limit_space(const std::string& name, std::size_t room);
+  // Makes a look at `name` say what the system says of a file marked
+  // append-only or immutable, or of a mount point.
+  void mark(const std::string& name) { marked_.push_back(name); }
+  // Makes a look at `name` say that `owner` owns it.
+  void show_owner(const std::string& name, uid_t owner) { owners_.emplace_back(name, owner); }
   // Lets each read of `name` move at most `size` bytes, as a pipe may.
   void limit_reads(const std::string& name, std::size_t size) { read_limits_.push_back(Space{name, size}); }
   // Fails the call numbered `index` in the log (0 is the first) with `error`.
@@ -49,7 +76,11 @@ class TestFileSystem : public FileSystem {
   int access(int directory, const char* name, int mode) override;
   int is_mount_point(int directory, const char* name) override;
   int sync(int fd) override;
+  // Logged under the directory's name: "." for the working one.
+  int sync_directory(int directory) override;
   int set_mode(int fd, mode_t mode) override;
+  int set_owner(int fd, uid_t owner, gid_t group) override;
+  int copy_attributes(int from, int to) override;
   int remove(int directory, const char* name) override;
   // The replacement's descriptor is named after the file it replaces.
   int open_replacement(int directory, const char* name, Temporary temporary) override;
@@ -63,6 +94,14 @@ class TestFileSystem : public FileSystem {
   ssize_t pwrite(int fd, const void* buffer, std::size_t size, off_t offset) override;
   // Only the descriptors named by make_terminal are terminals.
   bool is_terminal(int fd) override;
+  // What the real one left, or what leave_behind() asked for.
+  int take_left_behind(char (&name)[64]) override;
+  // Makes the next take_left_behind tell of a temporary `name` that could
+  // not be removed, for `error`.
+  void leave_behind(const std::string& name, int error) {
+    left_name_ = name;
+    left_error_ = error;
+  }
   void make_terminal(const std::string& name) { terminals_.push_back(name); }
 
   RealFileSystem& real() { return real_; }
@@ -90,6 +129,10 @@ class TestFileSystem : public FileSystem {
   std::vector<std::pair<int, std::string>> descriptors_;
   std::vector<Fault> faults_;
   std::vector<std::string> terminals_;
+  std::vector<std::string> marked_;
+  std::string left_name_;
+  int left_error_ = 0;
+  std::vector<std::pair<std::string, uid_t>> owners_;
   std::vector<Space> spaces_;
   std::vector<Space> read_limits_;
   std::vector<std::string> log_;
