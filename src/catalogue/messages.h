@@ -42,6 +42,19 @@ struct ErrorMessage {
   std::string_view view() const { return std::string_view(text, length); }
 };
 
+// A name the user gave (a file, a unit asked for), as an error line shows
+// it, GNU style: as it stands, unless it is empty or holds a blank or a
+// control character; then quoted so that a shell reads it back ('', 'A B',
+// "IT'S A", 'A'$'\t''B'). Writes at most `capacity` bytes to `out` and
+// answers how many.
+std::size_t quote_name(std::string_view name, char* out, std::size_t capacity);
+
+// What a failure names when it concerns no file of the user's: these are
+// shown as they stand, never quoted.
+constexpr std::string_view kStandardInputName = "standard input";
+constexpr std::string_view kStandardOutputName = "standard output";
+constexpr std::string_view kScratchFileName = "a scratch file";
+
 // An input or output failure: what was done to which file, and why; with no
 // name, the reason alone.
 ErrorMessage msg_io_failure(std::string_view verb, std::string_view name, std::string_view reason);

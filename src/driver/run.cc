@@ -51,10 +51,12 @@ constexpr std::string_view kUsage =
     "replaced as a whole when the run ends, by a whole file only; a link or\n"
     "FIFO of that name is never written through.\n"
     "\n"
-    "Without FILE, or when FILE does not exist, the name is asked for; a blank\n"
-    "name ends the run. Names are used whole. Columns past 128 and text after a\n"
-    "CR inside a line are dropped; a warning on standard error counts such\n"
-    "lines. Hints on standard error tell of results that are seldom meant.\n"
+    "Without FILE, or when FILE does not exist and standard input is a\n"
+    "terminal, the name is asked for; a blank name ends the run. In a script\n"
+    "(standard input not a terminal) a FILE that does not exist fails the run.\n"
+    "Names are used whole. Columns past 128 and text after a CR inside a line\n"
+    "are dropped; a warning on standard error counts such lines. Hints on\n"
+    "standard error tell of results that are seldom meant.\n"
     "\n"
     "Options may come before or after FILE; '--' ends them (a file named -X is\n"
     "also ./-X). A long option may be cut to a prefix that fits only one.\n"
@@ -187,8 +189,9 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
   if (!options.only.empty()) run.response.leave_alone();
   if (options.replace) run.units.replace_old_files();
   const bool listed = options.list != ListForm::None;
-  const std::optional<SourceName> name = find_source_name(options.file, !listed, run.console, run.files);
-  if (!name) return RunEnd::BlankName;
+  const SourceLookup found = find_source_name(options.file, !listed, run.console, run.files);
+  if (!found.name) return found.end;
+  const std::optional<SourceName>& name = found.name;
   ChosenRules rules(options, name->view());
   rule_set = rules.get().rule_set();
   open_source_and_list(name->view(), rule_set.line_rule, run.files, run.response);
@@ -235,6 +238,11 @@ ExitStatus end_run(RunParts& run, RunEnd end, const Options& options, const Unit
   if (end == RunEnd::Interrupted) {
     run.makefile.finish_quietly();
     report_interrupt(run.console, run.files, pending_signal());
+    return exit_status(end);
+  }
+  if (end == RunEnd::NoSource) {
+    // Told already; nothing was opened, and the console shows nothing.
+    run.files.close_all();
     return exit_status(end);
   }
   run.makefile.finish();
