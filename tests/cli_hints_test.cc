@@ -30,7 +30,7 @@ TEST(Hints, EachOnWhenItAppliesAndOffOtherwise) {
       {"an empty file", "EMPTY.FOR", "", {}, "", hint_no_unit("EMPTY.FOR")},
       {"units passed over by --only", "PROG.FOR", kUnit, {"--only=X"}, "", "unitsplit: no unit named X\n", 3},
       {"no END", "PROG.FOR", kUnended, {}, "", hint_no_end("SOLVE", "SOLVE.FOR")},
-      {"no END, a blank name", "PROG.FOR", dos({"      SUBROUTINE"}), {}, "", hint_no_end("", ".FOR")},
+      {"no END, no name", "PROG.FOR", dos({"      SUBROUTINE"}), {}, "", hint_no_end("MAIN", "MAIN.FOR")},
       {"name taken", "PROG.FOR", kUnit, {}, "SOLVE.FOR", hint_numbered(1, "SOLVE.001")},
       {"name taken, --replace", "PROG.FOR", kUnit, {"--replace"}, "SOLVE.FOR", ""},
       {"a name used twice", "PROG.FOR", kUnit + kUnit, {}, "", ""},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/card_columns.h"
 #include "analysis/card_image.h"
 #include "analysis/line_class.h"
 #include "analysis/line_text.h"
@@ -12,16 +13,11 @@ namespace unitsplit {
 
 namespace {
 
-// The name and role of the unit whose first statement this line is: the
-// only line of a unit that needs its statement image.
-void name_unit_of(std::string_view text, LineVerdict& verdict) {
-  const SourceLine line = make_field<kSourceLineWidth>(text);
-  const StatementImage statement = make_statement_image(make_card_image(line));
-  const UnitName name = name_unit(statement);
-  verdict.name = make_whole_name(trimmed_view(name));
-  verdict.kind = unit_kind(statement);
-  verdict.role = build_role_of_kind(verdict.kind);
-}
+// Column 6 of the card marks a continuation line; a line with nothing in
+// columns 1 to 72 is a comment line, as one with a comment mark is.
+constexpr std::size_t kMarkIndex = card_columns::kContinuationColumn - 1;
+
+bool is_blank_card(const CardImage& card) { return view(card).find_first_not_of(kBlank) == std::string_view::npos; }
 
 }  // namespace
 
@@ -35,12 +31,65 @@ LineVerdict CardRules::take_line(std::string_view text) {
       verdict.ends_unit = true;
       unit_open_ = false;
     }
+  } else if (naming_) [[unlikely]] {
+    return take_while_naming(text);
   } else if (classify_text(text) == LineClass::Initial) {
-    verdict.starts_unit = true;
-    name_unit_of(text, verdict);
-    unit_open_ = true;
+    return start_unit(text);
   }
   return verdict;
+}
+
+// The name and role of the unit whose first statement this line is: the
+// only line of a unit that needs its statement image. A header that names
+// nothing here waits for the lines that follow.
+LineVerdict CardRules::start_unit(std::string_view text) {
+  const StatementImage statement = make_statement_image(make_card_image(make_field<kSourceLineWidth>(text)));
+  LineVerdict verdict;
+  verdict.starts_unit = true;
+  verdict.kind = unit_kind(statement);
+  verdict.role = build_role_of_kind(verdict.kind);
+  const UnitName name = name_unit(statement);
+  if (is_blank_name(name)) {
+    naming_ = true;
+    waiting_start_ = verdict;
+    continued_name_ = ContinuedName(statement);
+    return {};
+  }
+  verdict.name = make_whole_name(trimmed_view(name));
+  unit_open_ = true;
+  return verdict;
+}
+
+// Comment lines between the continuations are passed over; the first line
+// that is neither starts the unit, and is its own next line: it may be its
+// END.
+LineVerdict CardRules::take_while_naming(std::string_view text) {
+  const CardImage card = make_card_image(make_field<kSourceLineWidth>(text));
+  if (classify_text(text) == LineClass::Comment || is_blank_card(card)) return {};
+  const char mark = card[kMarkIndex];
+  if (mark != kBlank && mark != '0') {
+    continued_name_.add(make_statement_image(card));
+    return {};
+  }
+  LineVerdict verdict = named_start();
+  if (ends_unit(text)) {
+    verdict.ends_unit = true;
+    unit_open_ = false;
+  }
+  return verdict;
+}
+
+LineVerdict CardRules::named_start() {
+  LineVerdict verdict = waiting_start_;
+  verdict.name = make_whole_name(trimmed_view(continued_name_.name()));
+  naming_ = false;
+  unit_open_ = true;
+  return verdict;
+}
+
+LineVerdict CardRules::take_end_of_input() {
+  if (!naming_) return {};
+  return named_start();
 }
 
 std::int64_t CardRules::copy_unit_records(SourceFile& source, OutputFile& out) {

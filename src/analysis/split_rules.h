@@ -135,6 +135,11 @@ class SplitRules {
   // becomes of it.
   virtual LineVerdict take_line(std::string_view line) = 0;
 
+  // The input ended after the last line taken: a unit whose start waited
+  // for the lines after its first (take_line told nothing yet) starts now,
+  // with all the lines held. Rules that never wait tell nothing.
+  virtual LineVerdict take_end_of_input() { return {}; }
+
   // The whole lines at the start of `bytes` (each with its line end, as
   // take_line would be given them; `bytes` may end inside a line), taken
   // one after the other as take_line takes them, for as long as their

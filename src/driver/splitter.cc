@@ -118,6 +118,11 @@ void Splitter::align_blocks(SourceFile& source, std::size_t untaken) {
 }
 
 RunEnd Splitter::finish() {
+  const LineVerdict last = rules_.take_end_of_input();
+  if (last.starts_unit && state_ == SplitState::Collecting) {
+    // The held lines are the unit's that waited for its name.
+    if (auto end = start_unit(last)) return *end;
+  }
   if (ended_unit_open_) {
     // The lines after the last unit's END are the end of its file.
     ended_unit_lines_ = held_.mark();
