@@ -6,6 +6,7 @@
 #include "analysis/card_image.h"
 #include "analysis/line_class.h"
 #include "analysis/line_text.h"
+#include "analysis/reading_signs.h"
 #include "analysis/statement_image.h"
 #include "analysis/unit_name.h"
 
@@ -28,15 +29,34 @@ LineVerdict CardRules::take_line(std::string_view text) {
   LineVerdict verdict;
   if (unit_open_) {
     if (ends_unit(text)) {
-      verdict.ends_unit = true;
-      unit_open_ = false;
+      end_unit(verdict);
+    } else if (!later_ends_told_ && may_be_end_line(text) && is_later_end_line(text)) [[unlikely]] {
+      verdict.note = LineNote::LaterEnd;
+      unit_has_later_end_ = true;
     }
-  } else if (naming_) [[unlikely]] {
-    return take_while_naming(text);
-  } else if (classify_text(text) == LineClass::Initial) {
-    return start_unit(text);
+    return verdict;
   }
+  if (free_form_lines_ < kFreeFormLinesTold && holds_free_form_only(text)) [[unlikely]] {
+    free_form_lines_ += 1;
+    verdict.note = LineNote::FreeFormOnly;
+  }
+  if (naming_) [[unlikely]]
+    return noted(take_while_naming(text), verdict.note);
+  if (classify_text(text) == LineClass::Initial) return noted(start_unit(text), verdict.note);
   return verdict;
+}
+
+LineVerdict CardRules::noted(LineVerdict verdict, LineNote note) {
+  if (verdict.note == LineNote::None) verdict.note = note;
+  return verdict;
+}
+
+// Only the first unit that later Fortran would have ended early is told
+// of: once it ends, no line is noted for it again.
+void CardRules::end_unit(LineVerdict& verdict) {
+  verdict.ends_unit = true;
+  unit_open_ = false;
+  later_ends_told_ = later_ends_told_ || unit_has_later_end_;
 }
 
 // The name and role of the unit whose first statement this line is: the
@@ -57,6 +77,7 @@ LineVerdict CardRules::start_unit(std::string_view text) {
   }
   verdict.name = make_whole_name(trimmed_view(name));
   unit_open_ = true;
+  unit_has_later_end_ = false;
   return verdict;
 }
 
@@ -72,10 +93,7 @@ LineVerdict CardRules::take_while_naming(std::string_view text) {
     return {};
   }
   LineVerdict verdict = named_start();
-  if (ends_unit(text)) {
-    verdict.ends_unit = true;
-    unit_open_ = false;
-  }
+  if (ends_unit(text)) end_unit(verdict);
   return verdict;
 }
 
@@ -84,6 +102,7 @@ LineVerdict CardRules::named_start() {
   verdict.name = make_whole_name(trimmed_view(continued_name_.name()));
   naming_ = false;
   unit_open_ = true;
+  unit_has_later_end_ = false;
   return verdict;
 }
 
@@ -92,10 +111,17 @@ LineVerdict CardRules::take_end_of_input() {
   return named_start();
 }
 
+// Until a unit has been found that later Fortran ends early, a line of that
+// END is left for take_line too; it passes the same first look.
 std::int64_t CardRules::copy_unit_records(SourceFile& source, OutputFile& out) {
   if (!unit_open_) return 0;
+  if (later_ends_told_) [[likely]]
+    return static_cast<std::int64_t>(source.copy_lines(
+        out, [](std::string_view text) { return ends_unit(text); }, kEndLineLook));
   return static_cast<std::int64_t>(source.copy_lines(
-      out, [](std::string_view text) { return ends_unit(text); }, kEndLineLook));
+      out,
+      [](std::string_view text) { return may_be_end_line(text) && (is_end_line(text) || is_later_end_line(text)); },
+      kEndLineLook));
 }
 
 }  // namespace unitsplit

@@ -38,11 +38,21 @@ class CardRules final : public SplitRules {
  private:
   static constexpr RuleSet kRuleSet{};
 
+  // The lines that only free form holds are noted up to this many.
+  static constexpr int kFreeFormLinesTold = kFreeFormLinesForHint;
+
   LineVerdict start_unit(std::string_view text);
+  void end_unit(LineVerdict& verdict);
+  static LineVerdict noted(LineVerdict verdict, LineNote note);
   LineVerdict take_while_naming(std::string_view text);
   LineVerdict named_start();
 
   bool unit_open_ = false;
+  // For the hints: a line of the open unit ends it in later Fortran; the
+  // first unit that had one is over; the lines noted as free form.
+  bool unit_has_later_end_ = false;
+  bool later_ends_told_ = false;
+  int free_form_lines_ = 0;
   // A header's name waits for its continuation lines; the verdict that
   // starts its unit is kept meanwhile.
   bool naming_ = false;

@@ -38,6 +38,8 @@ class ConditionalNesting {
   void unit_started();
 
   int depth() const { return depth_; }
+  // The lines taken so far.
+  std::int64_t lines() const { return lines_; }
   // The conditionals found around more than one unit, and the line of the
   // #if, #ifdef or #ifndef that opens the first of them (0 when none was,
   // or when it lay deeper than kConditionalLines).

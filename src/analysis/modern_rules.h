@@ -40,13 +40,11 @@ class ModernRules final : public SplitRules {
     return true;
   }
   // `line` is a whole line with its line end, of any length.
+  // Between units, lines are looked at for the hints too (note_between_units).
   LineVerdict take_line(std::string_view line) override {
-    const std::string_view text = without_line_end(line);
-    LineVerdict verdict = scanner_.take_line(text);
-    verdict.joins_ended_unit = conditionals_.take_line(text) && !verdict.starts_unit;
-    if (verdict.starts_unit) conditionals_.unit_started();
-    if (verdict.ends_unit) conditionals_.unit_ended();
-    return verdict;
+    if (form_ == SourceForm::Fixed && lines_looked_at_ < kLinesLookedAt) [[unlikely]]
+      look_for_free_form(line);
+    return take_noted_line(line, note_of(line));
   }
   // The lines are found by one vector pass over `bytes`; a line with its
   // line end is what take_line is given. Most lines are passed at a glance
@@ -61,7 +59,7 @@ class ModernRules final : public SplitRules {
   }
   void tell_modules(ModuleFacts* facts) override { scanner_.tell_modules(facts); }
   RuleFindings findings() const override {
-    return {conditionals_.wrapping_count(), conditionals_.first_wrapping_line()};
+    return {conditionals_.wrapping_count(), conditionals_.first_wrapping_line(), free_form_};
   }
 
   // What the preprocessor's conditionals did around the units so far.
@@ -73,11 +71,39 @@ class ModernRules final : public SplitRules {
   // take_quiet_line, else take_line: true when the line's verdict says
   // nothing, else false with the line and its verdict in `taken`.
   [[gnu::noinline]] bool take_line_closely(std::string_view line, bool may_hold, UnitLines& taken);
+  // take_line, with the line's note found before.
+  LineVerdict take_noted_line(std::string_view line, LineNote note) {
+    const std::string_view text = without_line_end(line);
+    LineVerdict verdict = scanner_.take_line(text);
+    verdict.note = note;
+    units_seen_ = units_seen_ || verdict.starts_unit;
+    verdict.joins_ended_unit = conditionals_.take_line(text) && !verdict.starts_unit;
+    if (verdict.starts_unit) conditionals_.unit_started();
+    if (verdict.ends_unit) conditionals_.unit_ended();
+    return verdict;
+  }
+  // A #define or #undef before the first unit. Only lines between units
+  // are looked at: they are taken one at a time, whatever the blocks.
+  LineNote note_between_units(std::string_view text);
+  // In fixed form, the first kLinesLookedAt lines of the source are looked
+  // at for lines only free form holds, each once, whichever way it is
+  // taken: one line that take_line is given, or the whole lines at the
+  // start of `bytes`, which take_unit_lines is given, before they are taken.
+  static constexpr std::int64_t kLinesLookedAt = 200;
+  void look_for_free_form(std::string_view line);
+  void look_for_free_form_in(std::string_view bytes);
+  LineNote note_of(std::string_view line) {
+    return scanner_.unit_open() ? LineNote::None : note_between_units(without_line_end(line));
+  }
 
   ModernScanner scanner_;
   ConditionalNesting conditionals_;
   SourceForm form_;
   RuleSet rule_set_;
+  bool units_seen_ = false;
+  bool define_noted_ = false;
+  std::int64_t lines_looked_at_ = 0;
+  FirstLine free_form_;
 };
 
 }  // namespace unitsplit

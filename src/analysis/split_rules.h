@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "analysis/reading_signs.h"
 #include "analysis/source_form.h"
 #include "analysis/unit_file_name.h"
 #include "analysis/whole_name.h"
@@ -59,6 +60,26 @@ class ModuleFacts {
   virtual void uses_module(std::string_view name) = 0;
 };
 
+// A line that tells of a wrong reading, for the hints at the end of a run;
+// it changes nothing in the split. The rules note only the few lines a
+// hint needs.
+enum class LineNote : std::uint8_t {
+  None,
+  // Later Fortran ends the open unit here (END SUBROUTINE, END followed by
+  // "!" or ";"); these rules do not.
+  LaterEnd,
+  // Only free form holds a line like this: read as fixed form, the source
+  // splits into nonsense.
+  FreeFormOnly,
+  // A #define or #undef before the first unit, which only the first unit's
+  // file will hold.
+  DefineBeforeUnits,
+};
+
+// A source read as fixed form is told to read like free form when this
+// many of its lines only free form holds: one such line can be a typo.
+constexpr int kFreeFormLinesForHint = 4;
+
 struct LineVerdict {
   // The lines taken since the last unit ended, this one included, begin a
   // unit of this name (upper case; "MAIN" for a main program without a
@@ -78,6 +99,7 @@ struct LineVerdict {
   // Units and procedures nest deeper here than the rules can follow: the
   // split must stop before this line.
   bool too_deep = false;
+  LineNote note = LineNote::None;
 };
 
 // What the rules took of a run of an open unit's lines at once
@@ -122,6 +144,9 @@ struct RuleFindings {
   // first.
   std::int64_t conditionals_wrapping = 0;
   std::int64_t first_wrapping_line = 0;
+  // Lines that only free form holds, where the rules look for them without
+  // noting them in the verdicts.
+  FirstLine free_form;
 };
 
 class SplitRules {

@@ -314,6 +314,44 @@ ErrorMessage msg_hint_device_name(std::string_view unit_name) {
       .done();
 }
 
+// The hints of a wrong reading.
+
+ErrorMessage msg_hint_later_end(std::int64_t line, std::string_view text, std::int64_t units, std::string_view file) {
+  char number[24], count[24];
+  return hint()
+      .text("line ")
+      .text(decimal(line, number))
+      .text(" (")
+      .text(text)
+      .text(") ends a unit in Fortran 90 but not in FORTRAN 77, so ")
+      .text(decimal(units, count))
+      .text(" units went to ")
+      .text(file)
+      .text("; --modern splits them\n")
+      .done();
+}
+
+ErrorMessage msg_hint_reads_like_free_form(std::string_view source_name, std::int64_t line, std::string_view text,
+                                           bool modern) {
+  char number[24];
+  ErrorBuilder b = hint();
+  b.name(source_name).text(" reads like free form (line ").text(decimal(line, number)).text(": ").text(text);
+  if (modern) return b.text("); use --free-form\n").done();
+  return b.text("); use --modern (with --free-form when its name does not say the form)\n").done();
+}
+
+ErrorMessage msg_hint_define_before_units(std::int64_t line, std::string_view text) {
+  char number[24];
+  const std::string_view directive = text.find("undef") != std::string_view::npos ? "#undef" : "#define";
+  return hint()
+      .text("the ")
+      .text(directive)
+      .text(" at line ")
+      .text(decimal(line, number))
+      .text(" goes to the first unit's file only; the later units that need it do not compile alone\n")
+      .done();
+}
+
 ErrorMessage msg_left_out_of_makefile(std::string_view makefile, std::string_view unit_file, std::string_view why) {
   return ErrorBuilder()
       .text("unitsplit: ")

@@ -82,6 +82,18 @@ ErrorMessage msg_hint_free_form(std::string_view source_name);
 ErrorMessage msg_hint_device_name(std::string_view unit_name);
 // --modern: conditionals that the split leaves across unit files.
 ErrorMessage msg_hint_conditional_wraps(std::int64_t conditionals, std::int64_t first_line);
+// Hints of a source read by the wrong rules or in the wrong form, each
+// naming the first line that shows it.
+// The card rules: line `line` (`text`) ends a unit in later Fortran, and so
+// `units` units went to `file`.
+ErrorMessage msg_hint_later_end(std::int64_t line, std::string_view text, std::int64_t units, std::string_view file);
+// Lines only free form holds, the first of them `line` (`text`); `modern`:
+// the modern rules read fixed form.
+ErrorMessage msg_hint_reads_like_free_form(std::string_view source_name, std::int64_t line, std::string_view text,
+                                           bool modern);
+// --modern: the #define or #undef at `line` (`text`) before the first unit.
+ErrorMessage msg_hint_define_before_units(std::int64_t line, std::string_view text);
+
 // A unit file the makefile leaves out, and why.
 ErrorMessage msg_left_out_of_makefile(std::string_view makefile, std::string_view unit_file, std::string_view why);
 // --help or --version could not be written.

@@ -214,6 +214,7 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
   const RuleFindings seen = rules.get().findings();
   findings.conditionals_wrapping = seen.conditionals_wrapping;
   findings.first_wrapping_line = seen.first_wrapping_line;
+  if (seen.free_form.count > 0) findings.free_form = seen.free_form;
   return end;
 }
 
@@ -254,8 +255,12 @@ ExitStatus end_run(RunParts& run, RunEnd end, const Options& options, const Unit
     stop_run(run.console, run.files, stop_text(end));
   }
   if (end == RunEnd::BlankName) return exit_status(end);
-  const HintContext hints{run.files.source().name().view(), rule_set.card_decks_only, rule_set.reserves_device_names,
-                          options.replace, end};
+  const HintContext hints{run.files.source().name().view(),
+                          rule_set.card_decks_only,
+                          rule_set.reserves_device_names,
+                          options.replace,
+                          options.modern,
+                          end};
   if (end != RunEnd::EndOfInput) {
     give_hints(run.console, hints, findings);
     return exit_status(end);

@@ -97,6 +97,8 @@ class Splitter {
   void settle_ended_unit();
   void close_ended_unit();
   void close_unit();
+  // A line the rules noted, for the hints.
+  void note_line(std::string_view line, LineNote note);
   // The file a unit went to, for the hints.
   void note_file(std::string_view name, const UnitFileName& file_name);
 
