@@ -188,15 +188,17 @@ bool ModernScanner::skims_quietly(std::string_view statement, std::size_t from, 
 }
 
 // Blank and comment lines may stand between a line ending in "&" and its
-// continuation. On the continuation a leading "&" is skipped; a character
-// constant goes on right after it.
+// continuation. On the continuation a leading "&" is skipped, and the
+// statement goes on right after it, a word or a constant too; without one
+// it goes on from the line's first character, so that its leading blanks
+// part the words at the line end.
 void ModernScanner::take_free_line(std::string_view line) {
   std::size_t start = first_nonblank(line);
   if (start == line.size() || line[start] == '!') return;
   if (continued_) {
     if (line[start] == '&')
       ++start;
-    else if (quote_ != 0)
+    else
       start = 0;
   } else {
     quote_ = 0;
@@ -317,7 +319,10 @@ void ModernScanner::collect(std::string_view text) {
       case ';': end_statement(); break;
       case ' ':
       case '\t':
-        if (free) text_.add_blank();
+        // The blanks after an "&" that ends the line are no part of the
+        // statement: a word split there goes on after the "&" that begins
+        // the next line.
+        if (free && !ampersand_) text_.add_blank();
         break;
       case '&':
         if (free) {

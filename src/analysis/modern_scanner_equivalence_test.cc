@@ -174,11 +174,16 @@ TEST(ModernScannerEquivalence, QuickLinesNextToStateChanges) {
       // A keyword split across lines in free form.
       {SourceForm::Free, {"subroutine s", "  en&", "  &d", "subroutine t", "  e&", "&nd"}},
       // The same with the first word looked at in eight bytes together: a
-      // comment may follow the "&" at once (a blank after it would part the
-      // words).
+      // comment may follow the "&", at once or after blanks.
       {SourceForm::Free,
        {"subroutine s", "  en&!cut END", "  &d", "subroutine t", "  con&!cut", "&tains", "  end&!cut", "&  ", "end"}},
       {SourceForm::Free, {"subroutine s", "  ty&!cut END", "&pe t", "  end", "end type", "x = 1", "end"}},
+      // Blanks after the "&" that ends a line are no part of the statement;
+      // a continuation without a leading "&" goes on from its first
+      // character.
+      {SourceForm::Free, {"module &", " rk& \t", "&4", "contains", "end module rk4", "x = 1", "end"}},
+      {SourceForm::Free, {"subroutine s", "  end subro&  ! note", "", "  &utine s", "subroutine t", "end&  ", "&  "}},
+      {SourceForm::Free, {"module&", "  m", "end module m", "subroutine&\t", "&s", "x = 1", "end subroutine"}},
       // A statement of label digits alone leaves the next line to be judged.
       {SourceForm::Fixed, {"      SUBROUTINE S", "      123", "     &END", "      X=1"}},
       {SourceForm::Fixed, {"      SUBROUTINE S", "      ! NOTE", "     &END", "      X=1"}},

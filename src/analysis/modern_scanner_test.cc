@@ -57,6 +57,18 @@ TEST(ModernScanner, MainProgramsAndTheirNames) {
   EXPECT_EQ(free_units({"print *, 'no end'"}), (Units{"MAIN 1-1 open"}));
 }
 
+// A word split over a line end goes on after the next line's "&", whatever
+// blanks or comment follow the "&" that ends the line; without a leading
+// "&" the next line's blanks part the words.
+TEST(ModernScanner, FreeFormWordsSplitOverALineEnd) {
+  EXPECT_EQ(free_units({"module &", " rk& \t", "&4", "contains", "end module rk4"}), (Units{"RK4 1-5"}));
+  EXPECT_EQ(
+      free_units({"subroutine s", "  x = 1", "  end subro&   ! split", "! between", "  &utine s", "x = 1", "end"}),
+      (Units{"S 1-5", "MAIN 6-7"}));
+  EXPECT_EQ(free_units({"module&  ", "  m", "end module m"}), (Units{"M 1-3"}));
+  EXPECT_EQ(free_units({"subroutine&", "&\ts", "end subroutine"}), (Units{"S 1-3"}));
+}
+
 TEST(ModernScanner, FreeFormContinuationStringsAndSemicolons) {
   EXPECT_EQ(free_units({
                 "subroutine a(x, &",               // 1 header completes on line 3

@@ -105,8 +105,7 @@ class ReferenceScanner {
 
   // Free form: a statement goes on after a line whose text ends in "&",
   // past any blank, comment or directive lines, on the next line from after
-  // its leading "&", or from its first character inside an open constant,
-  // or else from its first nonblank one.
+  // its leading "&", or else from its first character.
   void take_free_line(std::string_view line) {
     std::size_t first = 0;
     while (first < line.size() && is_blank(line[first])) ++first;
@@ -115,15 +114,15 @@ class ReferenceScanner {
     if (continues_) {
       if (line[first] == '&')
         piece = line.substr(first + 1);
-      else if (open_quote(statement_) != 0)
+      else
         piece = line;
     }
-    // The "&" goes; the blanks after it stay, and part the words before
-    // and after the line end.
+    // The "&" goes, and so do the blanks after it: the next line's leading
+    // "&" or blanks say whether the words at the line end are one.
     std::string text(without_comment(piece, open_quote(statement_)));
     const std::size_t last = text.find_last_not_of(" \t");
     continues_ = last != std::string::npos && text[last] == '&';
-    if (continues_) text.erase(last, 1);
+    if (continues_) text.erase(last);
     add_text(text, /*judge_at_once=*/false);
     if (!continues_) end_statement();
   }
