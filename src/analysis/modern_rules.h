@@ -46,6 +46,13 @@ class ModernRules final : public SplitRules {
       look_for_free_form(line);
     return take_noted_line(line, note_of(line));
   }
+  // A fixed-form statement that waited for continuation lines is judged.
+  LineVerdict take_end_of_input() override {
+    LineVerdict verdict = scanner_.finish_input();
+    if (verdict.starts_unit) conditionals_.unit_started();
+    if (verdict.ends_unit) conditionals_.unit_ended();
+    return verdict;
+  }
   // The lines are found by one vector pass over `bytes`; a line with its
   // line end is what take_line is given. Most lines are passed at a glance
   // (line_glance.h), the others given to take_quiet_line and, when it does
@@ -77,7 +84,8 @@ class ModernRules final : public SplitRules {
     LineVerdict verdict = scanner_.take_line(text);
     verdict.note = note;
     units_seen_ = units_seen_ || verdict.starts_unit;
-    verdict.joins_ended_unit = conditionals_.take_line(text) && !verdict.starts_unit;
+    const bool joins = conditionals_.take_line(text) || verdict.joins_ended_unit;
+    verdict.joins_ended_unit = joins && !verdict.starts_unit;
     if (verdict.starts_unit) conditionals_.unit_started();
     if (verdict.ends_unit) conditionals_.unit_ended();
     return verdict;

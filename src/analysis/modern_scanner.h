@@ -50,6 +50,13 @@ class ModernScanner {
   // with the last line. One still waiting to be reported has no lines.
   bool unit_open() const { return !nesting_.at_top_level() && !pending_start_; }
 
+  // The input ended: a statement that waited for continuation lines is
+  // judged, and the verdict of that is returned (valid as take_line's).
+  const LineVerdict& finish_input() {
+    finish();
+    return verdict_;
+  }
+
   // The module statements of the lines taken from now on go to `facts`.
   void tell_modules(ModuleFacts* facts) { modules_.tell(facts); }
 
@@ -66,6 +73,7 @@ class ModernScanner {
   void collect(std::string_view text);
   void end_statement();
   void decide();
+  void finish();
 
   SourceForm form_;
   DisabledLines disabled_;
@@ -82,6 +90,9 @@ class ModernScanner {
   // A unit that began after another's END on the same line: that line went
   // with the first unit, so this one is reported on the next line.
   bool pending_start_ = false;
+  // Fixed form: the initial line of the statement going on ended a unit, so
+  // its continuation lines join that unit.
+  bool ended_on_initial_line_ = false;
   WholeName pending_name_;
   UnitKind pending_kind_ = UnitKind::MainProgram;
   ModuleStatements modules_{form_};

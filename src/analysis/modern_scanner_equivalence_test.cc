@@ -28,6 +28,7 @@ std::string describe(const LineVerdict& v) {
   if (v.starts_unit)
     s += "starts " + std::string(v.name.view()) + " role " + std::to_string(static_cast<int>(v.role)) + "; ";
   if (v.ends_unit) s += "ends; ";
+  if (v.joins_ended_unit) s += "joins; ";
   if (v.too_deep) s += "too deep; ";
   return s.empty() ? "nothing" : s;
 }
@@ -105,6 +106,9 @@ std::string first_difference(const Lines& lines, SourceForm form, bool listen = 
     if (got != want) return shown + "scanner: " + got + "\nplain:   " + want;
     if (fast.unit_open() != plain.unit_open()) return shown + "unit_open differs";
   }
+  const std::string got = describe(fast.finish_input()) + fast_facts.take();
+  const std::string want = describe(plain.finish_input()) + plain_facts.take();
+  if (got != want) return shown + "at the end, scanner: " + got + "\nplain:   " + want;
   return "";
 }
 
