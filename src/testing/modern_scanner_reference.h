@@ -192,7 +192,8 @@ class ReferenceScanner {
 
   // Fixed form: the statement's text so far is END or may become it.
   bool may_be_end() const {
-    const std::string_view text = reduced().text();
+    const StatementText statement = reduced();
+    const std::string_view text = statement.text();
     return text.starts_with("END") || std::string_view("END").starts_with(text);
   }
 
