@@ -74,8 +74,19 @@ std::string_view statement_field(std::string_view line, std::size_t start) {
 
 }  // namespace
 
+namespace {
+
+// A UTF-8 byte-order mark before the first line is no part of it.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
 const LineVerdict& ModernScanner::take_line(std::string_view line) {
   verdict_ = LineVerdict();
+  if (first_line_) [[unlikely]] {
+    first_line_ = false;
+    if (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+  }
   if (pending_start_) {
     verdict_.starts_unit = true;
     verdict_.name = pending_name_;
@@ -95,7 +106,7 @@ const LineVerdict& ModernScanner::take_line(std::string_view line) {
 }
 
 bool ModernScanner::take_quiet_line(std::string_view line, bool line_may_hold) {
-  if (pending_start_) return false;
+  if (pending_start_ || first_line_) return false;
   return form_ == SourceForm::Fixed ? take_quiet_fixed_line(line, line_may_hold)
                                     : take_quiet_free_line(line, line_may_hold);
 }

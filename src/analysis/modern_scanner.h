@@ -40,7 +40,8 @@ class ModernScanner {
   // no character constant open and, in fixed form, the statement before
   // decided, in free form none going on.
   bool glance_ready() const {
-    if (pending_start_ || disabled_.disabling() || !nesting_.in_body() || quote_ != 0 || !text_.empty()) return false;
+    if (pending_start_ || first_line_ || disabled_.disabling() || !nesting_.in_body() || quote_ != 0 || !text_.empty())
+      return false;
     return form_ == SourceForm::Fixed ? decided_ : !decided_ && !continued_ && !ampersand_;
   }
   // Someone wants the modules a unit uses, so USE statements matter.
@@ -90,6 +91,7 @@ class ModernScanner {
   // A unit that began after another's END on the same line: that line went
   // with the first unit, so this one is reported on the next line.
   bool pending_start_ = false;
+  bool first_line_ = true;  // a byte-order mark may begin it
   // Fixed form: the initial line of the statement going on ended a unit, so
   // its continuation lines join that unit.
   bool ended_on_initial_line_ = false;

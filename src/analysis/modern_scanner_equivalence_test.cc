@@ -191,6 +191,23 @@ TEST(ModernScannerEquivalence, QuickLinesNextToStateChanges) {
       // A statement of label digits alone leaves the next line to be judged.
       {SourceForm::Fixed, {"      SUBROUTINE S", "      123", "     &END", "      X=1"}},
       {SourceForm::Fixed, {"      SUBROUTINE S", "      ! NOTE", "     &END", "      X=1"}},
+      // Fixed form: a statement joined over its continuation lines, comment
+      // lines between; every USE form, headers and ENDs continued.
+      {SourceForm::Fixed,
+       {"      PROGRAM P", "      USE", "C     NOTE", "     &  H_MOD", "      USE ::", "     & A",
+        "      USE, INTRINSIC ::", "     & ISO_C_BINDING", "      USE, NON_INTRINSIC ::", "     & M1", "      USE M",
+        "     &2, ONLY:", "     & X", "\tUSE M", "\t1  3", "      X = 1", "      END", "     &PROGRAM P"}},
+      {SourceForm::Fixed,
+       {"      SUBMODULE (MESH) No", "     3Rm", "     &_x", "      CONTAINS", "      MODULE", "     &PROCEDURE F",
+        "      END PROCEDURE", "      END SUBMODULE", "      BLOCK DATA", "     *MODEL66 !END PROGRAM x",
+        "      endblock datamodel66", "      SUBROUTINE", "C     LAST"}},
+      {SourceForm::Fixed,
+       {"      MODULE M", "      TYPE", "     & T", "      INTEGER I", "      END TYPE", "      INTERFACE",
+        "      FUNCTION", "     & F(X)", "      END", "      END INTERFACE", "      CONTAINS", "      SUBROUTINE",
+        "     & S", "      END SUBROUTINE S", "      END MODULE M", "     & ; X = 1"}},
+      // A byte-order mark before the first line.
+      {SourceForm::Free, {"\xEF\xBB\xBFmodule m", "end module m"}},
+      {SourceForm::Fixed, {"\xEF\xBB\xBF      SUBROUTINE S", "     &  (X)", "      END"}},
       // After CONTAINS and in interfaces every header counts.
       {SourceForm::Free, {"module m", "contains", "  pure function f(x)", "    x = 1", "  end function", "end module"}},
       {SourceForm::Fixed,

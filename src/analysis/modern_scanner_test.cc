@@ -69,6 +69,14 @@ TEST(ModernScanner, FreeFormWordsSplitOverALineEnd) {
   EXPECT_EQ(free_units({"subroutine&", "&\ts", "end subroutine"}), (Units{"S 1-3"}));
 }
 
+// A UTF-8 byte-order mark before the first line is no part of it, in
+// either form; elsewhere it is text.
+TEST(ModernScanner, AByteOrderMarkBeforeTheFirstLine) {
+  EXPECT_EQ(free_units({"\xEF\xBB\xBFmodule m", "end module m"}), (Units{"M 1-2"}));
+  EXPECT_EQ(fixed_units({"\xEF\xBB\xBF      BLOCK DATA B", "      END"}), (Units{"B 1-2"}));
+  EXPECT_EQ(free_units({"x = 1", "\xEF\xBB\xBFmodule m", "end"}), (Units{"MAIN 1-3"}));
+}
+
 TEST(ModernScanner, FreeFormContinuationStringsAndSemicolons) {
   EXPECT_EQ(free_units({
                 "subroutine a(x, &",               // 1 header completes on line 3

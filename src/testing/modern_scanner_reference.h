@@ -30,6 +30,8 @@ class ReferenceScanner {
 
   LineVerdict take_line(std::string_view line) {
     verdict_ = LineVerdict();
+    // A UTF-8 byte-order mark before the first line is no part of it.
+    if (lines_taken_++ == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") line = line.substr(3);
     if (has_waiting_start_) {
       verdict_.starts_unit = true;
       verdict_.name = waiting_name_;
@@ -280,6 +282,7 @@ class ReferenceScanner {
   ModuleStatements modules_;
   LineVerdict verdict_;
   bool has_waiting_start_ = false;
+  std::size_t lines_taken_ = 0;
   bool ended_here_ = false;  // fixed form: the statement's initial line ended a unit
   WholeName waiting_name_;
   BuildRole waiting_role_ = BuildRole::LibraryMember;

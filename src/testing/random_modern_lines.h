@@ -36,10 +36,10 @@ class RandomLines {
  private:
   std::string line(SourceForm form) {
     static const std::vector<std::string> kFixedStarts = {
-        "      ", "      ", "      ",  "      ", "     &",   "     1",   "     0",     "\t",     " \t",
-        "\t&",    "10    ", "12345 ",  "   1\t", "C",        "c",        "*",          "!",      "   ! ",
-        "",       "#if 0",  "#endif",  "#else",  "#ifdef X", "#if 1",    "      ",     "  170 ", " 9999 ",
-        "     +", "     *", "     \t", "    ",   "   1",     "        ", "          ", "  \t ",
+        "      ", "      ", "      ",   "      ",     "     &", "     1", "     0", "\t",     " \t",    "\t&",
+        "10    ", "12345 ", "   1\t",   "C",          "c",      "*",      "!",      "   ! ",  "",       "#if 0",
+        "#endif", "#else",  "#ifdef X", "#if 1",      "      ", "  170 ", " 9999 ", "     +", "     *", "     \t",
+        "    ",   "   1",   "        ", "          ", "  \t ",  "\t1",    "\t9",    "  \t2",
     };
     static const std::vector<std::string> kFreeStarts = {
         "",  "",      "",       "  ",    "    ",     "\t", "& ",     "  &",          "10 ",
