@@ -77,6 +77,13 @@ TEST(Hints, AWrongReadingIsTold) {
        hint_no_end("MAIN", "MAIN.FOR") +
            "unitsplit: hint: PROG.FOR reads like free form (line 1: module m); use --free-form\n"},
       {"free form, --modern --free-form", "PROG.FOR", kFreeForm, {"--modern", "--free-form"}, "", ""},
+      // A line ending in "&" that no continuation line follows.
+      {"free-form continuations, --modern",
+       "PROG.FOR",
+       "      x = a +&\n      y = b +&\n      z = 1\n  w = 2\n  v = 3\n      end\n",
+       {"--modern"},
+       "",
+       "unitsplit: hint: PROG.FOR reads like free form (line 1: x = a +&); use --free-form\n"},
       // A few such lines may be typos.
       {"three free-form lines", "PROG.FOR", dos({"  x", "  y", "  z", "      SUBROUTINE S", "      END"}), {}, "", ""},
       {"a #define before two units",

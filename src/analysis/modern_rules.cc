@@ -135,7 +135,7 @@ void ModernRules::look_for_free_form(std::string_view line) {
   if (number <= lines_looked_at_) return;
   lines_looked_at_ = number;
   const std::string_view text = without_line_end(line);
-  if (holds_free_form_only(text)) free_form_.see(number, text);
+  free_form_.take(number, text);
 }
 
 void ModernRules::look_for_free_form_in(std::string_view bytes) {
@@ -147,7 +147,7 @@ void ModernRules::look_for_free_form_in(std::string_view bytes) {
     if (number > lines_looked_at_) {
       lines_looked_at_ = number;
       const std::string_view text = without_line_end(bytes.substr(at, end + 1 - at));
-      if (holds_free_form_only(text)) free_form_.see(number, text);
+      free_form_.take(number, text);
     }
     at = end + 1;
   }

@@ -66,7 +66,7 @@ class ModernRules final : public SplitRules {
   }
   void tell_modules(ModuleFacts* facts) override { scanner_.tell_modules(facts); }
   RuleFindings findings() const override {
-    return {conditionals_.wrapping_count(), conditionals_.first_wrapping_line(), free_form_};
+    return {conditionals_.wrapping_count(), conditionals_.first_wrapping_line(), free_form_.seen()};
   }
 
   // What the preprocessor's conditionals did around the units so far.
@@ -111,7 +111,7 @@ class ModernRules final : public SplitRules {
   bool units_seen_ = false;
   bool define_noted_ = false;
   std::int64_t lines_looked_at_ = 0;
-  FirstLine free_form_;
+  FreeFormSigns free_form_;
 };
 
 }  // namespace unitsplit

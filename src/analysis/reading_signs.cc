@@ -91,6 +91,43 @@ bool holds_free_form_only(std::string_view text) {
   return letter_in_2_to_5 || (is_letter(first) && text_in_2_to_6);
 }
 
+namespace {
+
+// A comment, blank or preprocessor line of fixed form: it continues
+// nothing and breaks no continuation.
+bool is_fixed_comment(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return true;
+  const char c = text[0];
+  return c == 'C' || c == 'c' || c == '*' || c == '!' || c == '#' || text[first] == '!';
+}
+
+bool is_fixed_continuation(std::string_view text) {
+  for (std::size_t i = 0; i < kLabelWidth && i < text.size(); ++i) {
+    if (text[i] == kTab) return i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9';
+  }
+  return text.size() >= kLabelWidth && text[kLabelWidth - 1] != ' ' && text[kLabelWidth - 1] != '0';
+}
+
+// The last byte that is no blank is "&", with no "!" before it.
+bool ends_in_ampersand(std::string_view text) {
+  const std::size_t last = text.find_last_not_of(" \t");
+  return last != std::string_view::npos && text[last] == '&' && text.find('!') == std::string_view::npos;
+}
+
+}  // namespace
+
+void FreeFormSigns::take(std::int64_t number, std::string_view text) {
+  if (is_fixed_comment(text)) return;
+  if (ampersand_line_ != 0 && !is_fixed_continuation(text)) seen_.see_quoted(ampersand_line_, ampersand_text_);
+  ampersand_line_ = 0;
+  if (holds_free_form_only(text)) seen_.see(number, text);
+  if (ends_in_ampersand(text)) [[unlikely]] {
+    ampersand_line_ = number;
+    ampersand_text_ = quote_line(text);
+  }
+}
+
 bool is_define_line(std::string_view text) {
   std::size_t at = text.find_first_not_of(" \t");
   if (at == std::string_view::npos || text[at] != '#') return false;

@@ -27,10 +27,12 @@ struct FirstLine {
   QuotedLine text;
   std::int64_t count = 0;
 
-  void see(std::int64_t line_number, std::string_view line) {
-    if (count++ == 0) {
+  void see(std::int64_t line_number, std::string_view line) { see_quoted(line_number, quote_line(line)); }
+  // A line seen late, after a later one, still counts as the first.
+  void see_quoted(std::int64_t line_number, const QuotedLine& quoted) {
+    if (count++ == 0 || line_number < number) {
       number = line_number;
-      text = quote_line(line);
+      text = quoted;
     }
   }
 };
@@ -47,6 +49,20 @@ bool is_later_end_line(std::string_view text);
 // 1 with more text in columns 2 to 6. Comment lines, preprocessor lines and
 // the columns after a TAB that ends the label field are not looked at.
 bool holds_free_form_only(std::string_view text);
+
+// The lines of a fixed-form reading that only free form holds, taken in
+// order: those holds_free_form_only finds, and a line ending in "&" whose
+// next line (comment and blank lines aside) is no continuation line.
+class FreeFormSigns {
+ public:
+  void take(std::int64_t number, std::string_view text);
+  const FirstLine& seen() const { return seen_; }
+
+ private:
+  FirstLine seen_;
+  std::int64_t ampersand_line_ = 0;  // the last line ended in "&"
+  QuotedLine ampersand_text_;
+};
 
 // A #define or #undef, the "#" in column 1 or after blanks.
 bool is_define_line(std::string_view text);

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace unitsplit {
 namespace {
@@ -33,6 +35,30 @@ TEST(ReadingSigns, LinesOnlyFreeFormHolds) {
        {"      PROGRAM P", "  100 CONTINUE", "C     COMMENT TEXT", "cOMMENT", "DEBUG LINE", "*     NOTE", "! note",
         "  ! note", "#define X 1", "\tPROGRAM P", "     &  A", "X", "", "     1"}) {
     EXPECT_FALSE(holds_free_form_only(line)) << line;
+  }
+}
+
+// Taken in order: a line ending in "&" that nothing continues counts too,
+// as the first line when it comes first.
+TEST(ReadingSigns, FreeFormSignsOverLines) {
+  const struct {
+    std::vector<std::string> lines;
+    std::int64_t count;
+    std::int64_t first;
+  } cases[] = {
+      {{"      X = A +&", "C     NOTE", "", "      Y = 1"}, 1, 1},
+      {{"      X = A +&", "     &    B"}, 0, 0},
+      {{"      X = A +&", "\t1   B"}, 0, 0},
+      {{"      X = 1 ! A & B &", "      Y = 1"}, 0, 0},
+      {{"      X = A +&", "  y = b", "  z = 1"}, 3, 1},
+      {{"      PROGRAM P", "      END"}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    FreeFormSigns signs;
+    std::int64_t number = 0;
+    for (const std::string& line : c.lines) signs.take(++number, line);
+    EXPECT_EQ(signs.seen().count, c.count) << c.lines[0];
+    EXPECT_EQ(signs.seen().number, c.first) << c.lines[0];
   }
 }
 
