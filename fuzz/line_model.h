@@ -3,6 +3,7 @@
 // the real analysis and the real run against it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -133,6 +134,8 @@ inline std::string model_name(std::string_view statement) {
     }
     // Control bytes (NUL and TAB among them) are no part of a name.
     std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    // Nor are the points that would begin it (a hidden file).
+    name.erase(0, std::min(name.find_first_not_of('.'), name.size()));
     while (!name.empty() && name.back() == ' ') name.pop_back();
     return name;
   };
@@ -179,6 +182,52 @@ inline std::string model_name(std::string_view statement) {
     return "MAIN";
   }
   return "MAIN";
+}
+
+// A header that names nothing on its initial line (model_name gives "") is
+// named by the statement read on over its continuation lines: `continued`
+// is their statement texts (model_statement), joined. Only the window is
+// read past the initial line; the length before CHARACTER's FUNCTION and
+// the "=" of an assignment are the initial line's.
+inline std::string model_continued_name(std::string_view statement, std::string_view continued) {
+  const std::string joined = std::string(statement) + std::string(continued);
+  auto at = [&](const std::string& text, std::size_t c) {
+    return c - kLabel - 1 < text.size() ? text[c - kLabel - 1] : ' ';
+  };
+  std::size_t first = 0;
+  for (std::string_view prefix :
+       {"SUBROUTINE", "FUNCTION", "BYTEFUNCTION", "INTEGERFUNCTION", "INTEGER*1FUNCTION", "INTEGER*2FUNCTION",
+        "INTEGER*4FUNCTION", "LOGICALFUNCTION", "LOGICAL*1FUNCTION", "LOGICAL*2FUNCTION", "LOGICAL*4FUNCTION",
+        "REALFUNCTION", "REAL*4FUNCTION", "REAL*8FUNCTION", "DOUBLEPRECISIONFUNCTION", "COMPLEXFUNCTION",
+        "DOUBLECOMPLEXFUNCTION", "COMPLEX*16FUNCTION", "CHARACTERFUNCTION"}) {
+    if (statement.starts_with(prefix)) first = 7 + prefix.size();
+  }
+  if (first == 0) {
+    const std::string line(statement);
+    for (std::size_t f = 17; f + 7 <= 29 && first == 0; ++f) {
+      bool found = true;
+      for (std::size_t k = 0; k < 8; ++k) found = found && at(line, f + k) == "FUNCTION"[k];
+      if (found) first = f + 8;
+    }
+  }
+  std::string name;
+  for (std::size_t c = first; c < first + 8 && at(joined, c) != '('; ++c) name += at(joined, c);
+  std::erase_if(name, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+  name.erase(0, std::min(name.find_first_not_of('.'), name.size()));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name.empty() ? "MAIN" : name;
+}
+
+// Passed over while a header's name is read on: a comment line or one blank
+// through column 72.
+inline bool model_skipped_while_naming(std::string_view card) {
+  return model_class(card) == ModelClass::Comment || card.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// A continuation line of the card: not a comment, column 6 neither blank
+// nor zero, whatever column 7 holds.
+inline bool model_continues(std::string_view card) {
+  return model_class(card) != ModelClass::Comment && card[kMark - 1] != ' ' && card[kMark - 1] != '0';
 }
 
 }  // namespace unitsplit::fuzz

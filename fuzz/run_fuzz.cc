@@ -151,6 +151,26 @@ Line analyse(const std::string& record) {
   return line;
 }
 
+// The name of the unit whose header is records[at]: a header that names
+// nothing on its line is read on over the continuation lines after it (and
+// the comment lines between them), whose count goes to `naming`.
+std::string unit_name_at(const std::vector<std::string>& records, std::size_t at, std::size_t& naming) {
+  naming = 0;
+  const Line header = analyse(records[at]);
+  if (!header.name.empty()) return header.name;
+  std::string continued;
+  for (std::size_t k = at + 1; k < records.size(); ++k) {
+    const std::string card = model_card(padded(records[k]));
+    if (model_continues(card)) {
+      continued += model_statement(card);
+    } else if (!model_skipped_while_naming(card)) {
+      break;
+    }
+    naming += 1;
+  }
+  return model_continued_name(model_statement(model_card(padded(records[at]))), continued);
+}
+
 bool refused_name(std::string_view name) {
   return name.find('/') != std::string_view::npos || name.find('\0') != std::string_view::npos;
 }
@@ -279,14 +299,16 @@ void check_run(std::string_view source) {
       }
     }
     if (first_initial == lines.size()) finding("a unit file holds an initial line", unit.file, "");
-    Line opener = analyse(lines[first_initial]);
+    std::size_t naming = 0;
+    const std::string opener_name = unit_name_at(lines, first_initial, naming);
     Line last = analyse(lines.back());
     last_closed = lines.size() - 1 > first_initial && last.initial && last.end;
-    std::string expected_file = first_free_name(opener.name, taken);
+    std::string expected_file = first_free_name(opener_name, taken);
     if (unit.file != expected_file)
       finding("a unit goes to the first free name after its header", unit.file, expected_file);
+    if (unit.file.starts_with('.')) finding("no unit file name starts with a point", unit.file, "");
     taken.insert(unit.file);
-    expected_lib += " &\r\n+" + pad_right(opener.name + ".OBJ", 12);
+    expected_lib += " &\r\n+" + pad_right(opener_name + ".OBJ", 12);
     next += lines.size();
   }
 
@@ -295,6 +317,12 @@ void check_run(std::string_view source) {
   for (std::size_t k = next; k < records.size() && held.size() <= kHeldLines; ++k) held.push_back(analyse(records[k]));
   std::size_t held_before_initial = 0;
   while (held_before_initial < held.size() && !held[held_before_initial].initial) ++held_before_initial;
+  // A held header whose name is still being read, with the lines read for
+  // it, and the name it gives.
+  std::size_t naming = 0;
+  std::string held_name;
+  if (held_before_initial < held.size()) held_name = unit_name_at(records, next + held_before_initial, naming);
+  const bool naming_to_the_end = held_before_initial < held.size() && held_before_initial + 1 + naming >= held.size();
   switch (ending) {
     case Ending::EndOfFile:
       expected_lib += "\r\n\r\n\r\n";
@@ -308,7 +336,8 @@ void check_run(std::string_view source) {
       break;
     case Ending::HeldLines:
       if (!last_closed) finding("lines are held only while no unit is open");
-      if (held_before_initial < kHeldLines) finding("the run stops only with 2000 lines held before any initial line");
+      if (held_before_initial < kHeldLines && !naming_to_the_end)
+        finding("the run stops only with 2000 lines held before any initial line or a header's name");
       break;
     case Ending::Conflicts:
     case Ending::Refused:
@@ -316,12 +345,10 @@ void check_run(std::string_view source) {
       if (held_before_initial == held.size()) finding("a stop at a unit's name comes with an initial line");
       if (held_before_initial >= kHeldLines) finding("a unit starts with at most 1999 lines held before it");
       if (ending == Ending::Conflicts) {
-        if (conflict_name != held[held_before_initial].name) {
-          finding("the conflict names the unit", conflict_name, held[held_before_initial].name);
-        }
+        if (conflict_name != held_name) finding("the conflict names the unit", conflict_name, held_name);
         if (!first_free_name(conflict_name, taken).empty()) finding("all names are taken only for a device name");
-      } else if (!refused_name(held[held_before_initial].name)) {
-        finding("only a unit name holding / or NUL is refused", held[held_before_initial].name, "");
+      } else if (!refused_name(held_name)) {
+        finding("only a unit name holding / or NUL is refused", held_name, "");
       }
       break;
   }

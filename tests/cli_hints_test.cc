@@ -30,7 +30,7 @@ TEST(Hints, EachOnWhenItAppliesAndOffOtherwise) {
       {"an empty file", "EMPTY.FOR", "", {}, "", hint_no_unit("EMPTY.FOR")},
       {"units passed over by --only", "PROG.FOR", kUnit, {"--only=X"}, "", "unitsplit: no unit named X\n", 3},
       {"no END", "PROG.FOR", kUnended, {}, "", hint_no_end("SOLVE", "SOLVE.FOR")},
-      {"no END, a blank name", "PROG.FOR", dos({"      SUBROUTINE"}), {}, "", hint_no_end("", ".FOR")},
+      {"no END, no name", "PROG.FOR", dos({"      SUBROUTINE"}), {}, "", hint_no_end("MAIN", "MAIN.FOR")},
       {"name taken", "PROG.FOR", kUnit, {}, "SOLVE.FOR", hint_numbered(1, "SOLVE.001")},
       {"name taken, --replace", "PROG.FOR", kUnit, {"--replace"}, "SOLVE.FOR", ""},
       {"a name used twice", "PROG.FOR", kUnit + kUnit, {}, "", ""},
@@ -52,6 +52,93 @@ TEST(Hints, EachOnWhenItAppliesAndOffOtherwise) {
     // The console is that of a run without hints.
     EXPECT_TRUE(plain.out.ends_with(c.status == 3 && c.options.empty() ? kStopPlain : kEndOfFile)) << c.what;
   }
+}
+
+const std::string kFreeForm =
+    "module m\n  implicit none\n  integer :: i\ncontains\n  subroutine s(x)\n    real :: x\n    x = 1\n"
+    "  end subroutine s\nend module m\n";
+const std::string kFreeFormHint =
+    "unitsplit: hint: PROG.FOR reads like free form (line 1: module m); use --modern (with --free-form when its name "
+    "does not say the form)\n";
+const std::string kDefines = "#define RK 8\nmodule a\nend module a\nmodule b\nend module b\n";
+
+// The wrong rules or the wrong form: each hint once, naming the first line
+// that shows it; the console and the status are those of the run without.
+TEST(Hints, AWrongReadingIsTold) {
+  const HintCase cases[] = {
+      {"free form read as a card deck", "PROG.FOR", kFreeForm, {}, "", hint_no_end("MAIN", "MAIN.FOR") + kFreeFormHint},
+      // Told by its name already.
+      {"free form named so", "app.f90", kFreeForm, {}, "", hint_no_end("MAIN", "MAIN.FOR") + hint_free_form("app.f90")},
+      {"free form, --modern in fixed form by name",
+       "PROG.FOR",
+       kFreeForm,
+       {"--modern"},
+       "",
+       hint_no_end("MAIN", "MAIN.FOR") +
+           "unitsplit: hint: PROG.FOR reads like free form (line 1: module m); use --free-form\n"},
+      {"free form, --modern --free-form", "PROG.FOR", kFreeForm, {"--modern", "--free-form"}, "", ""},
+      // A line ending in "&" that no continuation line follows.
+      {"free-form continuations, --modern",
+       "PROG.FOR",
+       "      x = a +&\n      y = b +&\n      z = 1\n  w = 2\n  v = 3\n      end\n",
+       {"--modern"},
+       "",
+       "unitsplit: hint: PROG.FOR reads like free form (line 1: x = a +&); use --free-form\n"},
+      // A few such lines may be typos.
+      {"three free-form lines", "PROG.FOR", dos({"  x", "  y", "  z", "      SUBROUTINE S", "      END"}), {}, "", ""},
+      {"a #define before two units",
+       "lib.f90",
+       kDefines,
+       {"--modern"},
+       "",
+       "unitsplit: hint: the #define at line 1 goes to the first unit's file only; the later units that need it do "
+       "not compile alone\n"},
+      {"an #undef",
+       "lib.f90",
+       "#undef RK\n" + kDefines.substr(13),
+       {"--modern"},
+       "",
+       "unitsplit: hint: the #undef at line 1 goes to the first unit's file only; the later units that need it do "
+       "not compile alone\n"},
+      {"a #define before one unit", "lib.f90", "#define RK 8\nmodule a\nend module a\n", {"--modern"}, "", ""},
+      {"a #define inside a unit",
+       "lib.f90",
+       "module a\n#define RK 8\nend module a\nmodule b\nend module b\n",
+       {"--modern"},
+       "",
+       ""},
+  };
+  for (const HintCase& c : cases) {
+    Sandbox box;
+    box.write(c.file, c.source);
+    std::vector<std::string> args = c.options;
+    args.push_back(c.file);
+    RunResult r = box.run(args);
+    EXPECT_EQ(r.exit_status, 0) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_TRUE(r.out.ends_with(kEndOfFile)) << c.what;
+  }
+}
+
+// The card rules end a unit at END alone: later ends merge units into one
+// file, which is told once, for the first such file.
+TEST(Hints, LaterEndsThatMergeUnitsAreTold) {
+  const std::vector<std::string> lines = {
+      "      SUBROUTINE A1",  "      END",        "      SUBROUTINE A2", "      X = 1", "      END SUBROUTINE A2",
+      "      SUBROUTINE A3",  "      END ! done", "      SUBROUTINE A4", "      E N D", "      FUNCTION F(X)",
+      "      END FUNCTION F", "      END"};
+  Sandbox box;
+  box.write("PROG.FOR", dos(lines));
+  RunResult r = box.run({"PROG.FOR"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, transcript({{"A1.FOR", 2}, {"A2.FOR", 7}, {"F.FOR", 3}}, 12));
+  EXPECT_EQ(r.err,
+            "unitsplit: hint: line 5 (END SUBROUTINE A2) ends a unit in Fortran 90 but not in FORTRAN 77, so 3 units "
+            "went to A2.FOR; --modern splits them\n");
+  // A unit whose later END is its last line merges nothing: it is its
+  // file's only unit by either reading, and only its missing END is told.
+  box.write("ONE.FOR", dos({"      SUBROUTINE A", "      END SUBROUTINE A"}));
+  EXPECT_EQ(box.run({"ONE.FOR"}).err, hint_no_end("A", "A.FOR"));
 }
 
 // Splitting again after an edit: every unit goes to a numbered name, and

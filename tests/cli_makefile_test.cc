@@ -415,5 +415,21 @@ TEST(Makefile, AModernSourceWithAHeaderAndAnOutsideModuleBuildsAndRebuilds) {
   EXPECT_EQ(shell(box.dir(), "./app").output, "100\n");
 }
 
+// Fixed form, each USE of the program continued before its module's name:
+// the program's compile waits for every module it uses.
+TEST(Makefile, ContinuedUseStatementsOrderTheBuild) {
+  SKIP_WITHOUT_BUILD_TOOLS();
+  Sandbox box;
+  box.write("continued_use.f", read_file(fixture_path("build/continued_use.f")));
+  box.make_dir("units");
+  split(box, {"--modern", "--makefile", "--directory=units", "continued_use.f"});
+  EXPECT_NE(
+      read_file(box.path("units/units.mk")).find("CU_APP.o: CU_APP.FOR $(module.H_MOD) $(module.M1) $(module.M2)"),
+      std::string::npos);
+  for (int round = 0; round < 10; ++round) {  // a missing edge fails some of them
+    build_and_clean(box, box.path("units"), "", "./cu_app", "         111\n");
+  }
+}
+
 }  // namespace
 }  // namespace cli

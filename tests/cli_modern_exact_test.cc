@@ -68,8 +68,13 @@ TEST(ModernExact, EveryFixtureIsItsUnitFilesTogether) {
       box.write(name, source);
       const RunResult r = box.run({"--modern", name});
       EXPECT_EQ(r.exit_status, 0);
-      // Only the conditional around two units has a word to say.
-      if (name != "WRAPPED.F90") {
+      // Only the conditional around two units has a word to say, and the
+      // #define that only the first unit's file holds.
+      if (name == "CPP.F90") {
+        EXPECT_EQ(r.err,
+                  "unitsplit: hint: the #define at line 1 goes to the first unit's file only; the later units that "
+                  "need it do not compile alone\n");
+      } else if (name != "WRAPPED.F90") {
         EXPECT_EQ(r.err, "");
       }
       EXPECT_FALSE(unitsplit::units_shown(r.out).empty());

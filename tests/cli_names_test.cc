@@ -130,8 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](const Sandbox& b) { take(b, "SOLVE", true, 1, 999); }, "SOLVE.", true},
                     ConflictCase{"AllTakenFirstUnit", "      FUNCTION SOLVE(A)",
                                  [](const Sandbox& b) { take(b, "SOLVE", true, 1, 999); }, "SOLVE.", false},
+                    // A header that names nothing is MAIN, known only at the line after it.
                     ConflictCase{"BlankNameAllTaken", "      SUBROUTINE",
-                                 [](const Sandbox& b) { take(b, "", true, 1, 999); }, ".", true},
+                                 [](const Sandbox& b) { take(b, "MAIN", true, 1, 999); }, "MAIN.", true},
                     // Device names exist whatever their extension.
                     device("LINE"), device("ERR"), device("CON"), device("USER"), device("PRN"), device("AUX"),
                     device("NUL"), device("COM1"), device("LPT1"), device("LPT2"), device("LPT3"), device("LPT4")),
@@ -151,6 +152,31 @@ TEST(Names, TwoUnitsOfOneName) {
                                 {"SOLVE.FOR", dos(first)},
                                 {"SOLVE.001", dos(second)},
                                 {"LIB.CMD", lib_cmd("PROG.LIB", {"SOLVE.OBJ", "SOLVE.OBJ"})}}));
+}
+
+// A header continued before its name is named from its continuation: no
+// hidden file (.FOR, .001), no +.OBJ; the unit still starts at its comment
+// lines and its header, and one that names nothing at all is MAIN.
+TEST(Names, AContinuedHeaderIsNamedByItsContinuation) {
+  const std::vector<std::string> solve = {"C     SOLVES", "      SUBROUTINE", "     &  SOLVE(A)", "      A = 1",
+                                          "      END"};
+  const std::vector<std::string> ddotx = {"      DOUBLE PRECISION FUNCTION", "C     THE NAME FOLLOWS",
+                                          "     &   DDOTX(N)", "      DDOTX = N", "      END"};
+  const std::vector<std::string> nameless = {"      SUBROUTINE", "      END"};
+  std::vector<std::string> all = solve;
+  all.insert(all.end(), ddotx.begin(), ddotx.end());
+  all.insert(all.end(), nameless.begin(), nameless.end());
+  Sandbox box;
+  box.write("PROG.FOR", dos(all));
+  RunResult r = box.run({"PROG.FOR"});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, transcript({{"SOLVE.FOR", 5}, {"DDOTX.FOR", 5}, {"MAIN.FOR", 2}}, 12));
+  EXPECT_EQ(box.files(), (Files{{"PROG.FOR", dos(all)},
+                                {"SOLVE.FOR", dos(solve)},
+                                {"DDOTX.FOR", dos(ddotx)},
+                                {"MAIN.FOR", dos(nameless)},
+                                {"LIB.CMD", lib_cmd("PROG.LIB", {"SOLVE.OBJ", "DDOTX.OBJ", "MAIN.OBJ"})}}));
 }
 
 // The source file is never written: a main program split out of MAIN.FOR
@@ -189,9 +215,12 @@ TEST(Names, SecondRunWritesNumberedFiles) {
 // A unit name with "/" is never taken as a path: its file cannot be made, the
 // run fails there, and nothing is created outside the current directory.
 TEST(Names, SlashInUnitNameRefused) {
-  for (const std::string name : {"../../X", "/TMP/X", "A/B", "./C"}) {
+  // The points that would begin a name are no part of it.
+  for (const auto& [header, name] : std::vector<std::pair<std::string, std::string>>{
+           {"../../X", "/../X"}, {"/TMP/X", "/TMP/X"}, {"A/B", "A/B"}, {"./C", "/C"}}) {
     SCOPED_TRACE(name);
-    const std::vector<std::string> lines = {"      SUBROUTINE A", "      END", "      SUBROUTINE " + name, "      END"};
+    const std::vector<std::string> lines = {"      SUBROUTINE A", "      END", "      SUBROUTINE " + header,
+                                            "      END"};
     Sandbox box;
     box.write("d1/d2/PROG.FOR", dos(lines));
     box.make_dir("d1/d2/A");

@@ -44,12 +44,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         NameCase{"ArgumentNoPrompt", {"FOO.FOR"}, "", 0}, NameCase{"NoArgumentTyped", {}, "FOO.FOR\r\n", 1},
         NameCase{"TypedWithLfOnly", {}, "FOO.FOR\n", 1}, NameCase{"TypedWithoutLineEnd", {}, "FOO.FOR", 1},
-        NameCase{"MissingArgumentLeadsToPrompt",
-                 {"MISSING.FOR"},
-                 "FOO.FOR\r\n",
-                 1,
-                 "unitsplit: MISSING.FOR: no such file\n"},
-        NameCase{"EmptyArgumentLeadsToPrompt", {""}, "FOO.FOR\r\n", 1, "unitsplit: : no such file\n"},
         NameCase{"LeadingBlanksSkipped", {}, "   FOO.FOR\r\n", 1},
         NameCase{"WordsAfterTheNameIgnored", {}, "FOO.FOR  X Y\r\n", 1},
         NameCase{"TextAfterCrIgnored", {}, "FOO.FOR\rGARBAGE\n", 1},
@@ -58,28 +52,48 @@ INSTANTIATE_TEST_SUITE_P(
                  "A.FOR\nB.FOR\nFOO.FO\nFOO.FOR\n",
                  4,
                  "unitsplit: A.FOR: no such file\nunitsplit: B.FOR: no such file\nunitsplit: FOO.FO: no such file\n"},
-        // A TAB is a name character, so "\tFOO.FOR" names no file.
-        NameCase{"TabIsPartOfTheName", {}, "\tFOO.FOR\nFOO.FOR\n", 2, "unitsplit: \tFOO.FOR: no such file\n"},
+        // A TAB is a name character, so "\tFOO.FOR" names no file; the
+        // name is told quoted, its TAB as the shell would write it.
+        NameCase{"TabIsPartOfTheName", {}, "\tFOO.FOR\nFOO.FOR\n", 2, "unitsplit: ''$'\\t''FOO.FOR': no such file\n"},
         // The name is the first word, wherever it stands in the line.
         NameCase{"TypedFarRight", {}, std::string(4000, ' ') + "FOO.FOR\n", 1},
-        // A name is used whole: the 40 characters that begin it name no file.
-        NameCase{"LongNameWhole",
-                 {"FOO.FOR" + std::string(40, 'X')},
-                 "FOO.FOR\n",
-                 1,
-                 "unitsplit: FOO.FOR" + std::string(40, 'X') + ": no such file\n"},
-        // A name longer than any path: the system's reason is told.
-        NameCase{"ArgumentLongerThanAnyPath",
-                 {std::string(5000, 'A')},
-                 "FOO.FOR\n",
-                 1,
-                 "unitsplit: " + std::string(5000, 'A') + ": File name too long\n"},
         NameCase{"TypedLongerThanALine",
                  {},
                  std::string(5000, 'A') + "\nFOO.FOR\n",
                  2,
                  "unitsplit: a typed name longer than 4096 characters names no file\n"}),
     [](const testing::TestParamInfo<NameCase>& test_case) { return test_case.param.name; });
+
+// A FILE that is not there, with standard input a pipe: a script's input
+// holds its data, not names, so the run fails at once and reads nothing.
+// (At a terminal the name is asked for again: terminal_prompt.sh.)
+TEST(Prompt, AMissingFileInAScriptFails) {
+  struct Case {
+    std::string name;
+    std::string argument;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"Missing", "MISSING.FOR", "unitsplit: MISSING.FOR: no such file\n"},
+      {"Empty", "", "unitsplit: '': no such file\n"},
+      {"WithABlank", "MY PROG.FOR", "unitsplit: 'MY PROG.FOR': no such file\n"},
+      // A name is used whole: the 40 characters that begin it name no file.
+      {"LongNameWhole", "FOO.FOR" + std::string(40, 'X'),
+       "unitsplit: FOO.FOR" + std::string(40, 'X') + ": no such file\n"},
+      // A name longer than any path: the system's reason is told.
+      {"LongerThanAnyPath", std::string(5000, 'A'), "unitsplit: " + std::string(5000, 'A') + ": File name too long\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box;
+    box.write("FOO.FOR", kSource);
+    RunResult r = box.run({c.argument}, "FOO.FOR\r\n");
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(box.files(), (Files{{"FOO.FOR", kSource}}));
+  }
+}
 
 // The standard input is never read when the argument names a file.
 TEST(Prompt, ClosedInputUnusedWithArgument) {
@@ -110,9 +124,9 @@ TEST(Prompt, BlankTypedNameStops) {
 
 TEST(Prompt, BlankNameAfterMissingNames) {
   Sandbox box;
-  RunResult r = box.run({"NONE.FOR"}, "NADA.FOR\n\n");
+  RunResult r = box.run({}, "NONE.FOR\nNADA.FOR\n\n");
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.out, kPrompt + kPrompt + " Blank file name\r\n");
+  EXPECT_EQ(r.out, kPrompt + kPrompt + kPrompt + " Blank file name\r\n");
   EXPECT_EQ(box.files(), Files{});
 }
 
@@ -225,9 +239,9 @@ TEST(Prompt, ALongMissingArgumentIsNotItsPrefix) {
   box.write(k40, kSource);
   const std::string name = k40 + ".FOR";
   RunResult r = box.run({name}, "\n");
-  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.err, "unitsplit: " + name + ": no such file\n");
-  EXPECT_EQ(r.out, kPrompt + " Blank file name\r\n");
+  EXPECT_EQ(r.out, "");
   EXPECT_EQ(box.files(), (Files{{k40, kSource}}));
 }
 

@@ -218,7 +218,6 @@ TEST(UnitNames, HeadersNameTheFiles) {
       {"      CHARACTER*(*) FUNCTION UPPER(S)", "UPPER.FOR"},
       {"      COMPLEX*8 FUNCTION CF(Z)", "MAIN.FOR"},
       {"      PROGRAM TEST ! main", "TEST!MAI.FOR"},
-      {"      SUBROUTINE", ".FOR"},
       {"      SUBROUTINE LINES", "LINES.FOR"},
       {"      SUBROUTINE COM2", "COM2.FOR"},
       {"      SUBROUTINE LPT5", "LPT5.FOR"},
@@ -244,11 +243,9 @@ TEST(UnitNames, HeadersNameTheFiles) {
   expected["PROG.FOR"] = dos(source);
   expected["LIB.CMD"] = lib_cmd("PROG.LIB", objects);
   EXPECT_EQ(box.files(), expected);
-  // An eight-character name fills the field with no blank of its own, a blank
-  // name leaves only the point and the extension.
+  // An eight-character name fills the field with no blank of its own.
   EXPECT_NE(r.out.find("    4. Writing ABCDEFGH.FOR      2 lines"), std::string::npos);
   EXPECT_NE(expected["LIB.CMD"].find("+ABCDEFGH.OBJ &\r\n"), std::string::npos);
-  EXPECT_NE(expected["LIB.CMD"].find("+.OBJ         &\r\n"), std::string::npos);
 }
 
 // Each source line, as the unit file record it becomes.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Usage: terminal_prompt.sh UNITSPLIT
 # The prompt in a real terminal (a tmux pane): a name that is not there is
-# told on a line of its own before the prompt returns, and the typed name
+# told on a line of its own before the prompt returns (FILE missing at a
+# terminal is asked for again, unlike in a script), and the typed name
 # that exists is split. Exits 77 (skipped) when tmux is not installed.
 set -euo pipefail
 

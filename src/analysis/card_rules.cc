@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "analysis/card_columns.h"
 #include "analysis/card_image.h"
 #include "analysis/include_line.h"
 #include "analysis/line_class.h"
 #include "analysis/line_text.h"
+#include "analysis/reading_signs.h"
 #include "analysis/statement_image.h"
 #include "analysis/unit_name.h"
 
@@ -13,16 +15,11 @@ namespace unitsplit {
 
 namespace {
 
-// The name and role of the unit whose first statement this line is: the
-// only line of a unit that needs its statement image.
-void name_unit_of(std::string_view text, LineVerdict& verdict) {
-  const SourceLine line = make_field<kSourceLineWidth>(text);
-  const StatementImage statement = make_statement_image(make_card_image(line));
-  const UnitName name = name_unit(statement);
-  verdict.name = make_whole_name(trimmed_view(name));
-  verdict.kind = unit_kind(statement);
-  verdict.role = build_role_of_kind(verdict.kind);
-}
+// Column 6 of the card marks a continuation line; a line with nothing in
+// columns 1 to 72 is a comment line, as one with a comment mark is.
+constexpr std::size_t kMarkIndex = card_columns::kContinuationColumn - 1;
+
+bool is_blank_card(const CardImage& card) { return view(card).find_first_not_of(kBlank) == std::string_view::npos; }
 
 }  // namespace
 
@@ -37,21 +34,99 @@ LineVerdict CardRules::take_line(std::string_view text) {
   }
   if (unit_open_) {
     if (ends_unit(text)) {
-      verdict.ends_unit = true;
-      unit_open_ = false;
+      end_unit(verdict);
+    } else if (!later_ends_told_ && may_be_end_line(text) && is_later_end_line(text)) [[unlikely]] {
+      verdict.note = LineNote::LaterEnd;
+      unit_has_later_end_ = true;
     }
-  } else if (classify_text(text) == LineClass::Initial) {
-    verdict.starts_unit = true;
-    name_unit_of(text, verdict);
-    unit_open_ = true;
+    return verdict;
   }
+  if (free_form_lines_ < kFreeFormLinesTold && holds_free_form_only(text)) [[unlikely]] {
+    free_form_lines_ += 1;
+    verdict.note = LineNote::FreeFormOnly;
+  }
+  if (naming_) [[unlikely]]
+    return noted(take_while_naming(text), verdict.note);
+  if (classify_text(text) == LineClass::Initial) return noted(start_unit(text), verdict.note);
   return verdict;
 }
 
+LineVerdict CardRules::noted(LineVerdict verdict, LineNote note) {
+  if (verdict.note == LineNote::None) verdict.note = note;
+  return verdict;
+}
+
+// Only the first unit that later Fortran would have ended early is told
+// of: once it ends, no line is noted for it again.
+void CardRules::end_unit(LineVerdict& verdict) {
+  verdict.ends_unit = true;
+  unit_open_ = false;
+  later_ends_told_ = later_ends_told_ || unit_has_later_end_;
+}
+
+// The name and role of the unit whose first statement this line is: the
+// only line of a unit that needs its statement image. A header that names
+// nothing here waits for the lines that follow.
+LineVerdict CardRules::start_unit(std::string_view text) {
+  const StatementImage statement = make_statement_image(make_card_image(make_field<kSourceLineWidth>(text)));
+  LineVerdict verdict;
+  verdict.starts_unit = true;
+  verdict.kind = unit_kind(statement);
+  verdict.role = build_role_of_kind(verdict.kind);
+  const UnitName name = name_unit(statement);
+  if (is_blank_name(name)) {
+    naming_ = true;
+    waiting_start_ = verdict;
+    continued_name_ = ContinuedName(statement);
+    return {};
+  }
+  verdict.name = make_whole_name(trimmed_view(name));
+  unit_open_ = true;
+  unit_has_later_end_ = false;
+  return verdict;
+}
+
+// Comment lines between the continuations are passed over; the first line
+// that is neither starts the unit, and is its own next line: it may be its
+// END.
+LineVerdict CardRules::take_while_naming(std::string_view text) {
+  const CardImage card = make_card_image(make_field<kSourceLineWidth>(text));
+  if (classify_text(text) == LineClass::Comment || is_blank_card(card)) return {};
+  const char mark = card[kMarkIndex];
+  if (mark != kBlank && mark != '0') {
+    continued_name_.add(make_statement_image(card));
+    return {};
+  }
+  LineVerdict verdict = named_start();
+  if (ends_unit(text)) end_unit(verdict);
+  return verdict;
+}
+
+LineVerdict CardRules::named_start() {
+  LineVerdict verdict = waiting_start_;
+  verdict.name = make_whole_name(trimmed_view(continued_name_.name()));
+  naming_ = false;
+  unit_open_ = true;
+  unit_has_later_end_ = false;
+  return verdict;
+}
+
+LineVerdict CardRules::take_end_of_input() {
+  if (!naming_) return {};
+  return named_start();
+}
+
+// Until a unit has been found that later Fortran ends early, a line of that
+// END is left for take_line too; it passes the same first look.
 std::int64_t CardRules::copy_unit_records(SourceFile& source, OutputFile& out) {
   if (!unit_open_ || facts_ != nullptr) return 0;
+  if (later_ends_told_) [[likely]]
+    return static_cast<std::int64_t>(source.copy_lines(
+        out, [](std::string_view text) { return ends_unit(text); }, kEndLineLook));
   return static_cast<std::int64_t>(source.copy_lines(
-      out, [](std::string_view text) { return ends_unit(text); }, kEndLineLook));
+      out,
+      [](std::string_view text) { return may_be_end_line(text) && (is_end_line(text) || is_later_end_line(text)); },
+      kEndLineLook));
 }
 
 }  // namespace unitsplit

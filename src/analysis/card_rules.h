@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "analysis/split_rules.h"
+#include "analysis/statement_image.h"
+#include "analysis/unit_name.h"
 
 namespace unitsplit {
 
@@ -15,7 +17,12 @@ class CardRules final : public SplitRules {
  public:
   // `text` is a line as the card reading rule gives it: at most 128
   // characters, the columns past its end blank.
+  // A header that names nothing on its initial line (SUBROUTINE alone) is
+  // named from its continuation lines: its unit's start is told on the
+  // first line after them, the lines before it still held, so that the
+  // unit begins at its header as any other (or at the input's end).
   LineVerdict take_line(std::string_view text) override;
+  LineVerdict take_end_of_input() override;
   const RuleSet& rule_set() const override { return kRuleSet; }
   // Inside a unit only the END test reads a line, and it needs the line
   // alone: the records that do not end the unit are copied many at a time
@@ -34,8 +41,27 @@ class CardRules final : public SplitRules {
  private:
   static constexpr RuleSet kRuleSet{};
 
+  // The lines that only free form holds are noted up to this many.
+  static constexpr int kFreeFormLinesTold = kFreeFormLinesForHint;
+
+  LineVerdict start_unit(std::string_view text);
+  void end_unit(LineVerdict& verdict);
+  static LineVerdict noted(LineVerdict verdict, LineNote note);
+  LineVerdict take_while_naming(std::string_view text);
+  LineVerdict named_start();
+
   bool unit_open_ = false;
   ModuleFacts* facts_ = nullptr;
+  // For the hints: a line of the open unit ends it in later Fortran; the
+  // first unit that had one is over; the lines noted as free form.
+  bool unit_has_later_end_ = false;
+  bool later_ends_told_ = false;
+  int free_form_lines_ = 0;
+  // A header's name waits for its continuation lines; the verdict that
+  // starts its unit is kept meanwhile.
+  bool naming_ = false;
+  LineVerdict waiting_start_;
+  ContinuedName continued_name_;
 };
 
 }  // namespace unitsplit

@@ -2,6 +2,7 @@
 
 #include "analysis/byte_search.h"
 #include "analysis/line_glance.h"
+#include "analysis/reading_signs.h"
 #include "analysis/unit_line_scan.h"
 
 namespace unitsplit {
@@ -9,7 +10,8 @@ namespace unitsplit {
 namespace {
 
 bool says_something(const LineVerdict& verdict) {
-  return verdict.starts_unit || verdict.ends_unit || verdict.joins_ended_unit || verdict.too_deep;
+  return verdict.starts_unit || verdict.ends_unit || verdict.joins_ended_unit || verdict.too_deep ||
+         verdict.note != LineNote::None;
 }
 
 template <SourceForm kForm>
@@ -61,6 +63,8 @@ void ModernRules::take_unit_lines(std::string_view bytes, UnitLines& taken) {
 template <SourceForm kForm>
 void ModernRules::take_lines_in_form(std::string_view bytes, UnitLines& taken) {
   taken = UnitLines();
+  if (kForm == SourceForm::Fixed && lines_looked_at_ < kLinesLookedAt) [[unlikely]]
+    look_for_free_form_in(bytes);
   const char* const reach_end = bytes.data() + bytes.size();
   const FirstWords& words = first_words(scanner_.uses_matter());
   bool ready = scanner_.glance_ready();
@@ -102,12 +106,51 @@ void ModernRules::take_lines_in_form(std::string_view bytes, UnitLines& taken) {
 
 // Out of the loop above, whose every register it would take.
 bool ModernRules::take_line_closely(std::string_view line, bool may_hold, UnitLines& taken) {
-  if (take_quiet_line(line, may_hold)) return true;
-  const LineVerdict verdict = take_line(line);
+  const LineNote note = note_of(line);
+  if (take_quiet_line(line, may_hold)) {
+    if (note == LineNote::None) [[likely]]
+      return true;
+    taken.verdict = LineVerdict();
+    taken.verdict.note = note;
+    taken.decided = line;
+    return false;
+  }
+  const LineVerdict verdict = take_noted_line(line, note);
   if (!says_something(verdict)) return true;
   taken.verdict = verdict;
   taken.decided = line;
   return false;
+}
+
+LineNote ModernRules::note_between_units(std::string_view text) {
+  if (!units_seen_ && !define_noted_ && is_define_line(text)) [[unlikely]] {
+    define_noted_ = true;
+    return LineNote::DefineBeforeUnits;
+  }
+  return LineNote::None;
+}
+
+void ModernRules::look_for_free_form(std::string_view line) {
+  const std::int64_t number = conditionals_.lines() + 1;
+  if (number <= lines_looked_at_) return;
+  lines_looked_at_ = number;
+  const std::string_view text = without_line_end(line);
+  free_form_.take(number, text);
+}
+
+void ModernRules::look_for_free_form_in(std::string_view bytes) {
+  std::int64_t number = conditionals_.lines();
+  for (std::size_t at = 0; at < bytes.size() && number < kLinesLookedAt;) {
+    const std::size_t end = bytes.find('\n', at);
+    if (end == std::string_view::npos) return;
+    number += 1;
+    if (number > lines_looked_at_) {
+      lines_looked_at_ = number;
+      const std::string_view text = without_line_end(bytes.substr(at, end + 1 - at));
+      free_form_.take(number, text);
+    }
+    at = end + 1;
+  }
 }
 
 }  // namespace unitsplit

@@ -43,12 +43,15 @@ class ModernRules final : public SplitRules {
     return true;
   }
   // `line` is a whole line with its line end, of any length.
+  // Between units, lines are looked at for the hints too (note_between_units).
   LineVerdict take_line(std::string_view line) override {
-    const std::string_view text = without_line_end(line);
-    if (facts_ != nullptr && may_include(text)) tell_include(text);
-    LineVerdict verdict = scanner_.take_line(text);
-    verdict.joins_ended_unit = conditionals_.take_line(text) && !verdict.starts_unit;
-    if (verdict.ends_unit && scanner_.start_pending()) note_shared_line();
+    if (form_ == SourceForm::Fixed && lines_looked_at_ < kLinesLookedAt) [[unlikely]]
+      look_for_free_form(line);
+    return take_noted_line(line, note_of(line));
+  }
+  // A fixed-form statement that waited for continuation lines is judged.
+  LineVerdict take_end_of_input() override {
+    LineVerdict verdict = scanner_.finish_input();
     if (verdict.starts_unit) conditionals_.unit_started();
     if (verdict.ends_unit) conditionals_.unit_ended();
     return verdict;
@@ -69,7 +72,8 @@ class ModernRules final : public SplitRules {
     facts_ = facts;
   }
   RuleFindings findings() const override {
-    return {conditionals_.wrapping_count(), conditionals_.first_wrapping_line(), shared_lines_, first_shared_line_};
+    return {conditionals_.wrapping_count(), conditionals_.first_wrapping_line(), shared_lines_, first_shared_line_,
+            free_form_.seen()};
   }
 
   // What the preprocessor's conditionals did around the units so far.
@@ -94,6 +98,33 @@ class ModernRules final : public SplitRules {
   void note_shared_line() {
     if (shared_lines_++ == 0) first_shared_line_ = conditionals_.lines();
   }
+  // take_line, with the line's note found before.
+  LineVerdict take_noted_line(std::string_view line, LineNote note) {
+    const std::string_view text = without_line_end(line);
+    if (facts_ != nullptr && may_include(text)) tell_include(text);
+    LineVerdict verdict = scanner_.take_line(text);
+    verdict.note = note;
+    units_seen_ = units_seen_ || verdict.starts_unit;
+    const bool joins = conditionals_.take_line(text) || verdict.joins_ended_unit;
+    verdict.joins_ended_unit = joins && !verdict.starts_unit;
+    if (verdict.ends_unit && scanner_.start_pending()) note_shared_line();
+    if (verdict.starts_unit) conditionals_.unit_started();
+    if (verdict.ends_unit) conditionals_.unit_ended();
+    return verdict;
+  }
+  // A #define or #undef before the first unit. Only lines between units
+  // are looked at: they are taken one at a time, whatever the blocks.
+  LineNote note_between_units(std::string_view text);
+  // In fixed form, the first kLinesLookedAt lines of the source are looked
+  // at for lines only free form holds, each once, whichever way it is
+  // taken: one line that take_line is given, or the whole lines at the
+  // start of `bytes`, which take_unit_lines is given, before they are taken.
+  static constexpr std::int64_t kLinesLookedAt = 200;
+  void look_for_free_form(std::string_view line);
+  void look_for_free_form_in(std::string_view bytes);
+  LineNote note_of(std::string_view line) {
+    return scanner_.unit_open() ? LineNote::None : note_between_units(without_line_end(line));
+  }
 
   ModernScanner scanner_;
   ConditionalNesting conditionals_;
@@ -102,6 +133,10 @@ class ModernRules final : public SplitRules {
   ModuleFacts* facts_ = nullptr;
   std::int64_t shared_lines_ = 0;
   std::int64_t first_shared_line_ = 0;
+  bool units_seen_ = false;
+  bool define_noted_ = false;
+  std::int64_t lines_looked_at_ = 0;
+  FreeFormSigns free_form_;
 };
 
 }  // namespace unitsplit

@@ -24,6 +24,7 @@ std::string describe(const LineVerdict& v) {
   if (v.ends_unit) s += "ends; ";
   if (v.joins_ended_unit) s += "joins; ";
   if (v.too_deep) s += "too deep; ";
+  if (v.note != LineNote::None) s += "noted; ";
   return s;
 }
 

@@ -30,6 +30,13 @@ std::size_t first_nonblank(std::string_view s) {
 
 bool fixed_comment_mark(char c) { return c == 'C' || c == 'c' || c == '*' || c == '!'; }
 
+// A fixed-form statement text that is, or may become, END: it is judged
+// at once, as a line of its own.
+bool may_be_end(std::string_view text) {
+  constexpr std::string_view kEnd = "END";
+  return text.starts_with(kEnd) || kEnd.starts_with(text);
+}
+
 // Columns 1-5 label, 6 continuation, where a TAB in columns 1 to 6 ends the
 // label field and the statement follows it. Gives where the statement field
 // starts and the continuation mark, or false when a "!" in the label field
@@ -46,8 +53,11 @@ bool fixed_comment_mark(char c) { return c == 'C' || c == 'c' || c == '*' || c =
   const std::size_t label_width = std::min(line.size(), kLabelWidth);
   for (std::size_t at = 0; at < label_width; ++at) {
     if (line[at] == '\t') {
-      mark = ' ';
-      statement_start = at + 1;
+      // A TAB then a digit 1 to 9 marks a continuation line.
+      const char next = at + 1 < line.size() ? line[at + 1] : ' ';
+      const bool continues = next >= '1' && next <= '9';
+      mark = continues ? next : ' ';
+      statement_start = at + (continues ? 2 : 1);
       return true;
     }
     if (line[at] == '!' && at < kLabelWidth - 1) return false;
@@ -64,14 +74,27 @@ std::string_view statement_field(std::string_view line, std::size_t start) {
 
 }  // namespace
 
+namespace {
+
+// A UTF-8 byte-order mark before the first line is no part of it.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
 const LineVerdict& ModernScanner::take_line(std::string_view line) {
   verdict_ = LineVerdict();
+  if (first_line_) [[unlikely]] {
+    first_line_ = false;
+    if (line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+  }
   if (pending_start_) {
     verdict_.starts_unit = true;
     verdict_.name = pending_name_;
     verdict_.kind = pending_kind_;
     verdict_.role = build_role_of_kind(pending_kind_);
     pending_start_ = false;
+    // The lines from here on are the new unit's.
+    ended_on_initial_line_ = false;
   }
   // Preprocessor lines are never statements and break no continuation.
   if (disabled_.skips(line)) return verdict_;
@@ -83,7 +106,7 @@ const LineVerdict& ModernScanner::take_line(std::string_view line) {
 }
 
 bool ModernScanner::take_quiet_line(std::string_view line, bool line_may_hold) {
-  if (pending_start_) return false;
+  if (pending_start_ || first_line_) return false;
   return form_ == SourceForm::Fixed ? take_quiet_fixed_line(line, line_may_hold)
                                     : take_quiet_free_line(line, line_may_hold);
 }
@@ -95,6 +118,8 @@ bool ModernScanner::take_quiet_line(std::string_view line, bool line_may_hold) {
 bool ModernScanner::take_quiet_fixed_line(std::string_view line, bool line_may_hold) {
   constexpr std::uint64_t kSixBytes = 0xFFFF'FFFF'FFFF;
   constexpr std::uint64_t kSixBlanks = kEveryByteOne * ' ' & kSixBytes;
+  // A statement that waits for its continuation lines is judged by take_line.
+  if (!decided_ && !text_.empty()) return false;
   if (line.size() >= sizeof(std::uint64_t) && (load_word(line.data()) & kSixBytes) == kSixBlanks &&
       !is_blank(line[kLabelWidth])) {
     if (disabled_.skips(line)) return true;
@@ -107,7 +132,9 @@ bool ModernScanner::take_quiet_fixed_line(std::string_view line, bool line_may_h
   char mark;
   if (!read_label_field(line, statement_start, mark)) return true;
   const std::string_view statement = statement_field(line, statement_start);
-  if (mark != ' ' && mark != '0') return decided_ && skims_quietly(statement, 0, line_may_hold);
+  // A continuation of an END joins the ended unit, which take_line tells.
+  if (mark != ' ' && mark != '0')
+    return decided_ && !ended_on_initial_line_ && skims_quietly(statement, 0, line_may_hold);
   const std::size_t start = first_nonblank(statement);
   if (start == statement.size()) return true;
   return take_quiet_statement(statement, start, line_may_hold);
@@ -173,6 +200,7 @@ bool ModernScanner::take_quiet_statement(std::string_view statement, std::size_t
   // What end_statement and a decided statement leave.
   text_.clear();
   decided_ = true;
+  ended_on_initial_line_ = false;
   return true;
 }
 
@@ -188,15 +216,17 @@ bool ModernScanner::skims_quietly(std::string_view statement, std::size_t from, 
 }
 
 // Blank and comment lines may stand between a line ending in "&" and its
-// continuation. On the continuation a leading "&" is skipped; a character
-// constant goes on right after it.
+// continuation. On the continuation a leading "&" is skipped, and the
+// statement goes on right after it, a word or a constant too; without one
+// it goes on from the line's first character, so that its leading blanks
+// part the words at the line end.
 void ModernScanner::take_free_line(std::string_view line) {
   std::size_t start = first_nonblank(line);
   if (start == line.size() || line[start] == '!') return;
   if (continued_) {
     if (line[start] == '&')
       ++start;
-    else if (quote_ != 0)
+    else
       start = 0;
   } else {
     quote_ = 0;
@@ -228,13 +258,23 @@ void ModernScanner::take_fixed_line(std::string_view line) {
     if (nesting_.in_body()) pass_plain_statement(statement, start);
   }
   scan(statement, start);
-  // The rest of a statement may come on continuation lines, but a line is
-  // judged alone: keywords and names of headers and ENDs stand on one line.
-  if (!decided_ && !text_.empty()) {
+  // The rest of a statement may come on continuation lines, joined to it,
+  // and it is judged on the next initial line. An END is judged on the
+  // line that brings it, so that the unit's last line is its own: its
+  // continuation lines join the ended unit.
+  if (!decided_ && !text_.empty() && may_be_end(text_.text())) {
     decide();
     decided_ = true;
     text_.clear();
   }
+  if (continuation && ended_on_initial_line_) verdict_.joins_ended_unit = true;
+  if (!continuation) ended_on_initial_line_ = verdict_.ends_unit;
+  if (verdict_.starts_unit && !verdict_.ends_unit) ended_on_initial_line_ = false;
+}
+
+void ModernScanner::finish() {
+  verdict_ = LineVerdict();
+  end_statement();
 }
 
 // A statement that begins at `start` of `text` and that its first letters
@@ -317,7 +357,10 @@ void ModernScanner::collect(std::string_view text) {
       case ';': end_statement(); break;
       case ' ':
       case '\t':
-        if (free) text_.add_blank();
+        // The blanks after an "&" that ends the line are no part of the
+        // statement: a word split there goes on after the "&" that begins
+        // the next line.
+        if (free && !ampersand_) text_.add_blank();
         break;
       case '&':
         if (free) {

@@ -40,7 +40,8 @@ class ModernScanner {
   // no character constant open and, in fixed form, the statement before
   // decided, in free form none going on.
   bool glance_ready() const {
-    if (pending_start_ || disabled_.disabling() || !nesting_.in_body() || quote_ != 0 || !text_.empty()) return false;
+    if (pending_start_ || first_line_ || disabled_.disabling() || !nesting_.in_body() || quote_ != 0 || !text_.empty())
+      return false;
     return form_ == SourceForm::Fixed ? decided_ : !decided_ && !continued_ && !ampersand_;
   }
   // Someone wants the modules a unit uses, so USE statements matter.
@@ -53,6 +54,13 @@ class ModernScanner {
   // The last line taken ended a unit and began the next, which is reported
   // on the line after it.
   bool start_pending() const { return pending_start_; }
+
+  // The input ended: a statement that waited for continuation lines is
+  // judged, and the verdict of that is returned (valid as take_line's).
+  const LineVerdict& finish_input() {
+    finish();
+    return verdict_;
+  }
 
   // The module statements of the lines taken from now on go to `facts`.
   void tell_modules(ModuleFacts* facts) { modules_.tell(facts); }
@@ -70,6 +78,7 @@ class ModernScanner {
   void collect(std::string_view text);
   void end_statement();
   void decide();
+  void finish();
 
   SourceForm form_;
   DisabledLines disabled_;
@@ -86,6 +95,10 @@ class ModernScanner {
   // A unit that began after another's END on the same line: that line went
   // with the first unit, so this one is reported on the next line.
   bool pending_start_ = false;
+  bool first_line_ = true;  // a byte-order mark may begin it
+  // Fixed form: the initial line of the statement going on ended a unit, so
+  // its continuation lines join that unit.
+  bool ended_on_initial_line_ = false;
   WholeName pending_name_;
   UnitKind pending_kind_ = UnitKind::MainProgram;
   ModuleStatements modules_{form_};

@@ -28,6 +28,7 @@ std::string describe(const LineVerdict& v) {
   if (v.starts_unit)
     s += "starts " + std::string(v.name.view()) + " role " + std::to_string(static_cast<int>(v.role)) + "; ";
   if (v.ends_unit) s += "ends; ";
+  if (v.joins_ended_unit) s += "joins; ";
   if (v.too_deep) s += "too deep; ";
   return s.empty() ? "nothing" : s;
 }
@@ -105,6 +106,9 @@ std::string first_difference(const Lines& lines, SourceForm form, bool listen = 
     if (got != want) return shown + "scanner: " + got + "\nplain:   " + want;
     if (fast.unit_open() != plain.unit_open()) return shown + "unit_open differs";
   }
+  const std::string got = describe(fast.finish_input()) + fast_facts.take();
+  const std::string want = describe(plain.finish_input()) + plain_facts.take();
+  if (got != want) return shown + "at the end, scanner: " + got + "\nplain:   " + want;
   return "";
 }
 
@@ -174,14 +178,36 @@ TEST(ModernScannerEquivalence, QuickLinesNextToStateChanges) {
       // A keyword split across lines in free form.
       {SourceForm::Free, {"subroutine s", "  en&", "  &d", "subroutine t", "  e&", "&nd"}},
       // The same with the first word looked at in eight bytes together: a
-      // comment may follow the "&" at once (a blank after it would part the
-      // words).
+      // comment may follow the "&", at once or after blanks.
       {SourceForm::Free,
        {"subroutine s", "  en&!cut END", "  &d", "subroutine t", "  con&!cut", "&tains", "  end&!cut", "&  ", "end"}},
       {SourceForm::Free, {"subroutine s", "  ty&!cut END", "&pe t", "  end", "end type", "x = 1", "end"}},
+      // Blanks after the "&" that ends a line are no part of the statement;
+      // a continuation without a leading "&" goes on from its first
+      // character.
+      {SourceForm::Free, {"module &", " rk& \t", "&4", "contains", "end module rk4", "x = 1", "end"}},
+      {SourceForm::Free, {"subroutine s", "  end subro&  ! note", "", "  &utine s", "subroutine t", "end&  ", "&  "}},
+      {SourceForm::Free, {"module&", "  m", "end module m", "subroutine&\t", "&s", "x = 1", "end subroutine"}},
       // A statement of label digits alone leaves the next line to be judged.
       {SourceForm::Fixed, {"      SUBROUTINE S", "      123", "     &END", "      X=1"}},
       {SourceForm::Fixed, {"      SUBROUTINE S", "      ! NOTE", "     &END", "      X=1"}},
+      // Fixed form: a statement joined over its continuation lines, comment
+      // lines between; every USE form, headers and ENDs continued.
+      {SourceForm::Fixed,
+       {"      PROGRAM P", "      USE", "C     NOTE", "     &  H_MOD", "      USE ::", "     & A",
+        "      USE, INTRINSIC ::", "     & ISO_C_BINDING", "      USE, NON_INTRINSIC ::", "     & M1", "      USE M",
+        "     &2, ONLY:", "     & X", "\tUSE M", "\t1  3", "      X = 1", "      END", "     &PROGRAM P"}},
+      {SourceForm::Fixed,
+       {"      SUBMODULE (MESH) No", "     3Rm", "     &_x", "      CONTAINS", "      MODULE", "     &PROCEDURE F",
+        "      END PROCEDURE", "      END SUBMODULE", "      BLOCK DATA", "     *MODEL66 !END PROGRAM x",
+        "      endblock datamodel66", "      SUBROUTINE", "C     LAST"}},
+      {SourceForm::Fixed,
+       {"      MODULE M", "      TYPE", "     & T", "      INTEGER I", "      END TYPE", "      INTERFACE",
+        "      FUNCTION", "     & F(X)", "      END", "      END INTERFACE", "      CONTAINS", "      SUBROUTINE",
+        "     & S", "      END SUBROUTINE S", "      END MODULE M", "     & ; X = 1"}},
+      // A byte-order mark before the first line.
+      {SourceForm::Free, {"\xEF\xBB\xBFmodule m", "end module m"}},
+      {SourceForm::Fixed, {"\xEF\xBB\xBF      SUBROUTINE S", "     &  (X)", "      END"}},
       // After CONTAINS and in interfaces every header counts.
       {SourceForm::Free, {"module m", "contains", "  pure function f(x)", "    x = 1", "  end function", "end module"}},
       {SourceForm::Fixed,

@@ -57,6 +57,26 @@ TEST(ModernScanner, MainProgramsAndTheirNames) {
   EXPECT_EQ(free_units({"print *, 'no end'"}), (Units{"MAIN 1-1 open"}));
 }
 
+// A word split over a line end goes on after the next line's "&", whatever
+// blanks or comment follow the "&" that ends the line; without a leading
+// "&" the next line's blanks part the words.
+TEST(ModernScanner, FreeFormWordsSplitOverALineEnd) {
+  EXPECT_EQ(free_units({"module &", " rk& \t", "&4", "contains", "end module rk4"}), (Units{"RK4 1-5"}));
+  EXPECT_EQ(
+      free_units({"subroutine s", "  x = 1", "  end subro&   ! split", "! between", "  &utine s", "x = 1", "end"}),
+      (Units{"S 1-5", "MAIN 6-7"}));
+  EXPECT_EQ(free_units({"module&  ", "  m", "end module m"}), (Units{"M 1-3"}));
+  EXPECT_EQ(free_units({"subroutine&", "&\ts", "end subroutine"}), (Units{"S 1-3"}));
+}
+
+// A UTF-8 byte-order mark before the first line is no part of it, in
+// either form; elsewhere it is text.
+TEST(ModernScanner, AByteOrderMarkBeforeTheFirstLine) {
+  EXPECT_EQ(free_units({"\xEF\xBB\xBFmodule m", "end module m"}), (Units{"M 1-2"}));
+  EXPECT_EQ(fixed_units({"\xEF\xBB\xBF      BLOCK DATA B", "      END"}), (Units{"B 1-2"}));
+  EXPECT_EQ(free_units({"x = 1", "\xEF\xBB\xBFmodule m", "end"}), (Units{"MAIN 1-3"}));
+}
+
 TEST(ModernScanner, FreeFormContinuationStringsAndSemicolons) {
   EXPECT_EQ(free_units({
                 "subroutine a(x, &",               // 1 header completes on line 3
@@ -148,7 +168,7 @@ TEST(ModernScanner, FixedFormColumns) {
 TEST(ModernScanner, FixedFormHeadersAndEndsInAnySpacing) {
   EXPECT_EQ(fixed_units({
                 "      RECURSIVE INTEGER*8 FUNCTION",  // 1
-                "     &  FACT(N) RESULT(F)",           // 2 continuation joins nothing
+                "     &  FACT(N) RESULT(F)",           // 2 the name, on the continuation
                 "      F = 1",                         // 3
                 "      END FUNCTION FACT",             // 4
                 "      MODULE M",                      // 5
@@ -161,7 +181,30 @@ TEST(ModernScanner, FixedFormHeadersAndEndsInAnySpacing) {
                 "      DOUBLEPRECISIONFUNCTIONDP(X)",  // 12
                 "      e n d f u n c t i o n",         // 13
             }),
-            (Units{"MAIN 1-4", "M 5-9", "B1 10-11", "DP 12-13"}));
+            (Units{"FACT 1-4", "M 5-9", "B1 10-11", "DP 12-13"}));
+}
+
+// A fixed-form statement is its initial line and continuation lines joined
+// (column 6, or a TAB and a digit), comment lines between skipped, blanks
+// no part of it, text past column 72 none either.
+TEST(ModernScanner, FixedFormStatementsAreJoinedOverContinuationLines) {
+  const std::string seq(72 - 6 - 10, ' ');
+  EXPECT_EQ(fixed_units(
+                {"      block data" + seq + "SEQ11311", "     *model66 !END PROGRAM x", "      endblock datamodel66"}),
+            (Units{"MODEL66 1-3"}));
+  EXPECT_EQ(fixed_units({"      MODULE MESH", "      END", "      SUBMODULE (MESH) No", "C     BETWEEN", "     3Rm",
+                         "     &_x", "      END SUBMODULE NORM_X"}),
+            (Units{"MESH 1-2", "NORM_X 3-7"}));
+  EXPECT_EQ(fixed_units(
+                {"      SUBROUTINE", "     &  SOLVE(A)", "      A = 1", "      END", "\tFUNCTION", "\t1F(X)", "\tEND"}),
+            (Units{"SOLVE 1-4", "F 5-7"}));
+  // A "; END" in the card sequence field is no statement.
+  EXPECT_EQ(fixed_units({"      SUBROUTINE S", "      X = 1" + std::string(61, ' ') + "; END", "      END"}),
+            (Units{"S 1-3"}));
+  // The continuation of an END is the ended unit's, and a header at the
+  // source's end is judged there.
+  EXPECT_EQ(fixed_units({"      SUBROUTINE S", "      END SUBROUTINE", "C     NOTE", "     &  S", "      FUNCTION F"}),
+            (Units{"S 1-4", "F 5-5 open"}));
 }
 
 TEST(ModernScanner, LongLinesAreReadWhole) {

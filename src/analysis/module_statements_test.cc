@@ -103,7 +103,14 @@ TEST(ModuleStatements, TheScannerTellsEachLinesFacts) {
                                       "12 starts BLOCKDAT block data", "14 starts MAIN main"}));
   EXPECT_EQ(
       scan({"      MODULE A", "      END MODULE", "      PROGRAM P", "      USE A", "      END"}, SourceForm::Fixed),
-      (std::vector<std::string>{"1 module A", "1 starts A member", "3 starts P main", "4 use A"}));
+      // A fixed-form statement is judged on the next initial line, its
+      // continuation lines joined.
+      (std::vector<std::string>{"2 module A", "2 starts A member", "4 starts P main", "5 use A"}));
+  EXPECT_EQ(
+      scan({"      PROGRAM P", "      USE", "C     THE NAME FOLLOWS", "     &  H_MOD",
+            "      USE, NON_INTRINSIC ::", "     & M1", "      USE M", "     &2", "\tUSE M", "\t1  3", "      END"},
+           SourceForm::Fixed),
+      (std::vector<std::string>{"2 starts P main", "5 use H_MOD", "7 use M1", "9 use M2", "11 use M3"}));
 }
 
 }  // namespace

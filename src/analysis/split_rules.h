@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "analysis/reading_signs.h"
 #include "analysis/source_form.h"
 #include "analysis/unit_file_name.h"
 #include "analysis/whole_name.h"
@@ -61,6 +62,26 @@ class ModuleFacts {
   virtual void includes_file(std::string_view name) { (void)name; }
 };
 
+// A line that tells of a wrong reading, for the hints at the end of a run;
+// it changes nothing in the split. The rules note only the few lines a
+// hint needs.
+enum class LineNote : std::uint8_t {
+  None,
+  // Later Fortran ends the open unit here (END SUBROUTINE, END followed by
+  // "!" or ";"); these rules do not.
+  LaterEnd,
+  // Only free form holds a line like this: read as fixed form, the source
+  // splits into nonsense.
+  FreeFormOnly,
+  // A #define or #undef before the first unit, which only the first unit's
+  // file will hold.
+  DefineBeforeUnits,
+};
+
+// A source read as fixed form is told to read like free form when this
+// many of its lines only free form holds: one such line can be a typo.
+constexpr int kFreeFormLinesForHint = 4;
+
 struct LineVerdict {
   // The lines taken since the last unit ended, this one included, begin a
   // unit of this name (upper case; "MAIN" for a main program without a
@@ -80,6 +101,7 @@ struct LineVerdict {
   // Units and procedures nest deeper here than the rules can follow: the
   // split must stop before this line.
   bool too_deep = false;
+  LineNote note = LineNote::None;
 };
 
 // What the rules took of a run of an open unit's lines at once
@@ -128,6 +150,9 @@ struct RuleFindings {
   // compile alone: the split cannot cut a line. The first of them.
   std::int64_t shared_lines = 0;
   std::int64_t first_shared_line = 0;
+  // Lines that only free form holds, where the rules look for them without
+  // noting them in the verdicts.
+  FirstLine free_form;
 };
 
 class SplitRules {
@@ -140,6 +165,11 @@ class SplitRules {
   // (card_rules.h, modern_rules.h); every line is taken, in order, whatever
   // becomes of it.
   virtual LineVerdict take_line(std::string_view line) = 0;
+
+  // The input ended after the last line taken: a unit whose start waited
+  // for the lines after its first (take_line told nothing yet) starts now,
+  // with all the lines held. Rules that never wait tell nothing.
+  virtual LineVerdict take_end_of_input() { return {}; }
 
   // The whole lines at the start of `bytes` (each with its line end, as
   // take_line would be given them; `bytes` may end inside a line), taken

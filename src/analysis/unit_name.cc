@@ -110,11 +110,19 @@ UnitName without_controls(std::string_view name) {
   return named(std::string_view(kept, n));
 }
 
+// A file name that starts with a point is hidden from ls and *.FOR: the
+// points that would begin the name are no part of it.
+UnitName as_name(std::string_view window) {
+  const UnitName kept = without_controls(window);
+  const std::string_view text = view(kept);
+  return named(text.substr(std::min(text.find_first_not_of('.'), text.size())));
+}
+
 UnitName name_by_row(const StatementImage& s, const HeaderPattern& row) {
   const int column = name_column(s, row);
   if (column == 0) return named(kMain);
-  const UnitName name = without_controls(name_in_window(s, column, row.rule));
-  if (view(name).find_first_not_of(kBlank) == std::string_view::npos) return named(row.blank_name_becomes);
+  const UnitName name = as_name(name_in_window(s, column, row.rule));
+  if (is_blank_name(name)) return named(row.blank_name_becomes);
   return name;
 }
 
@@ -127,6 +135,37 @@ UnitName name_unit(const StatementImage& statement) {
   for (const HeaderPattern& row : kHeaderTable)
     if (matches(statement, row)) return name_by_row(statement, row);
   return named(kMain);
+}
+
+bool is_blank_name(const UnitName& name) { return view(name).find_first_not_of(kBlank) == std::string_view::npos; }
+
+ContinuedName::ContinuedName(const StatementImage& header) {
+  for (const HeaderPattern& row : kHeaderTable) {
+    if (!matches(header, row)) continue;
+    const int column = name_column(header, row);
+    if (column != 0) add_text(columns(header, column, header.statement_end));
+    return;
+  }
+}
+
+void ContinuedName::add(const StatementImage& continuation) {
+  add_text(columns(continuation, kStatementStart, continuation.statement_end));
+}
+
+void ContinuedName::add_text(std::string_view text) {
+  for (char c : text) {
+    if (cut_ || length_ == kMaxNameLength) return;
+    if (c == '(') {
+      cut_ = true;
+      return;
+    }
+    window_[length_++] = c;
+  }
+}
+
+UnitName ContinuedName::name() const {
+  const UnitName name = as_name(std::string_view(window_, length_));
+  return is_blank_name(name) ? named(kMain) : name;
 }
 
 UnitKind unit_kind(const StatementImage& statement) {

@@ -125,6 +125,18 @@ TEST(NameUnit, ControlBytesAreNoPartOfAName) {
   });
 }
 
+// A name never begins with a point, which would hide its file.
+TEST(NameUnit, PointsThatWouldBeginANameAreDropped) {
+  expect_names({
+      {"SUBROUTINE. A", "A"},
+      {"PROGRAM ..X.Y", "X.Y"},
+      {"FUNCTION .", ""},
+      {"PROGRAM .", "MAIN"},
+      {"BLOCK DATA ...", "BLOCKDAT"},
+      {"SUBROUTINE \t.B", "B"},
+  });
+}
+
 TEST(NameUnit, BlockDataTakesTheWholeWindow) {
   expect_names({
       {"BLOCK DATA INITIALIZE", "INITIALI"},

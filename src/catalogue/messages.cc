@@ -29,6 +29,11 @@ class Builder {
     message_.length += width;
     return *this;
   }
+  // A name the user gave, as GNU tools show it (quote_name).
+  Builder& name(std::string_view s) {
+    char quoted[Built::kCapacity];
+    return text(std::string_view(quoted, quote_name(s, quoted, sizeof quoted)));
+  }
   Builder& blanks(std::size_t count) {
     for (; count > 0 && message_.length < Built::kCapacity; --count) message_.text[message_.length++] = ' ';
     return *this;
@@ -52,7 +57,95 @@ std::string_view decimal(std::int64_t value, char (&digits)[24]) {
   return std::string_view(digits, static_cast<std::size_t>(n));
 }
 
+bool is_control(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
+
+bool needs_quotes(std::string_view name) {
+  if (name.empty()) return true;
+  for (char c : name)
+    if (c == ' ' || is_control(c)) return true;
+  return false;
+}
+
+// A shell keeps these special between double quotes.
+bool double_quotes_take(std::string_view name) {
+  if (name.find('\'') == std::string_view::npos) return false;
+  for (char c : name)
+    if (is_control(c) || c == '"' || c == '$' || c == '`' || c == '\\' || c == '!') return false;
+  return true;
+}
+
+// The escape of a control character inside $'...'.
+std::string_view control_escape(char c, char (&octal)[5]) {
+  switch (c) {
+    case '\a': return "\\a";
+    case '\b': return "\\b";
+    case '\t': return "\\t";
+    case '\n': return "\\n";
+    case '\v': return "\\v";
+    case '\f': return "\\f";
+    case '\r': return "\\r";
+    default: break;
+  }
+  const auto u = static_cast<unsigned char>(c);
+  octal[0] = '\\';
+  octal[1] = static_cast<char>('0' + (u >> 6));
+  octal[2] = static_cast<char>('0' + ((u >> 3) & 7));
+  octal[3] = static_cast<char>('0' + (u & 7));
+  return std::string_view(octal, 4);
+}
+
+// Appends to a buffer, cutting what does not fit.
+class Appender {
+ public:
+  Appender(char* out, std::size_t capacity) : out_(out), capacity_(capacity) {}
+  void add(std::string_view s) {
+    s = s.substr(0, capacity_ - length_);
+    std::memcpy(out_ + length_, s.data(), s.size());
+    length_ += s.size();
+  }
+  void add(char c) { add(std::string_view(&c, 1)); }
+  std::size_t length() const { return length_; }
+
+ private:
+  char* out_;
+  std::size_t capacity_;
+  std::size_t length_ = 0;
+};
+
 }  // namespace
+
+std::size_t quote_name(std::string_view name, char* out, std::size_t capacity) {
+  Appender a(out, capacity);
+  if (!needs_quotes(name)) {
+    a.add(name);
+  } else if (double_quotes_take(name)) {
+    a.add('"');
+    a.add(name);
+    a.add('"');
+  } else {
+    // Single quotes, a quote inside as '\'', and each run of control
+    // characters as $'...' between them: the shell reads the name back.
+    a.add('\'');
+    bool in_escapes = false;
+    for (char c : name) {
+      if (is_control(c)) {
+        if (!in_escapes) a.add("'$'");
+        in_escapes = true;
+        char octal[5];
+        a.add(control_escape(c, octal));
+        continue;
+      }
+      if (in_escapes) a.add("''");
+      in_escapes = false;
+      if (c == '\'')
+        a.add("'\\''");
+      else
+        a.add(c);
+    }
+    a.add('\'');
+  }
+  return a.length();
+}
 
 Message msg_prompt() { return MessageBuilder().text(" ").text("Name of Fortran file to be split? ").done(); }
 
@@ -97,12 +190,19 @@ ErrorMessage msg_io_failure(std::string_view verb, std::string_view name, std::s
   b.text("unitsplit: ");
   // A failure that concerns no file, such as the end of the input at the
   // prompt, is told by its reason alone.
-  if (!name.empty()) b.text("cannot ").text(verb).text(" ").text(name).text(": ");
+  if (!name.empty()) {
+    b.text("cannot ").text(verb).text(" ");
+    if (name == kStandardInputName || name == kStandardOutputName || name == kScratchFileName)
+      b.text(name);
+    else
+      b.name(name);
+    b.text(": ");
+  }
   return b.text(reason).text("\n").done();
 }
 
 ErrorMessage msg_no_source(std::string_view name, std::string_view reason) {
-  return ErrorBuilder().text("unitsplit: ").text(name).text(": ").text(reason).text("\n").done();
+  return ErrorBuilder().text("unitsplit: ").name(name).text(": ").text(reason).text("\n").done();
 }
 
 ErrorMessage msg_typed_name_too_long(std::size_t width) {
@@ -119,13 +219,13 @@ ErrorMessage msg_interrupted(std::string_view signal_name) {
 }
 
 ErrorMessage msg_removed_unfinished(std::string_view name) {
-  return ErrorBuilder().text("unitsplit: removed ").text(name).text(", which could not be finished\n").done();
+  return ErrorBuilder().text("unitsplit: removed ").name(name).text(", which could not be finished\n").done();
 }
 
 ErrorMessage msg_cannot_remove_unfinished(std::string_view name, std::string_view reason) {
   return ErrorBuilder()
       .text("unitsplit: ")
-      .text(name)
+      .name(name)
       .text(" could not be finished, nor removed: ")
       .text(reason)
       .text("\n")
@@ -133,7 +233,7 @@ ErrorMessage msg_cannot_remove_unfinished(std::string_view name, std::string_vie
 }
 
 ErrorMessage msg_left_as_it_was(std::string_view name) {
-  return ErrorBuilder().text("unitsplit: ").text(name).text(" left as it was\n").done();
+  return ErrorBuilder().text("unitsplit: ").name(name).text(" left as it was\n").done();
 }
 
 ErrorMessage msg_lines_cut(std::int64_t lines, std::int64_t first_line) {
@@ -149,7 +249,7 @@ ErrorMessage msg_lines_cut(std::int64_t lines, std::int64_t first_line) {
 }
 
 ErrorMessage msg_no_unit_named(std::string_view name) {
-  return ErrorBuilder().text("unitsplit: no unit named ").text(name).text("\n").done();
+  return ErrorBuilder().text("unitsplit: no unit named ").name(name).text("\n").done();
 }
 
 namespace {
@@ -163,7 +263,7 @@ ErrorBuilder hint() {
 }  // namespace
 
 ErrorMessage msg_hint_no_unit(std::string_view source_name) {
-  return hint().text("no program unit found in ").text(source_name).text("\n").done();
+  return hint().text("no program unit found in ").name(source_name).text("\n").done();
 }
 
 ErrorMessage msg_hint_no_end(std::string_view unit_name, std::string_view file_name) {
@@ -214,7 +314,7 @@ ErrorMessage msg_temporary_left(std::string_view name, std::string_view reason) 
 
 ErrorMessage msg_hint_free_form(std::string_view source_name) {
   return hint()
-      .text(source_name)
+      .name(source_name)
       .text(" is named as free-form source, but the default rules read fixed form; use --modern\n")
       .done();
 }
@@ -240,12 +340,50 @@ ErrorMessage msg_hint_device_name(std::string_view unit_name) {
       .done();
 }
 
+// The hints of a wrong reading.
+
+ErrorMessage msg_hint_later_end(std::int64_t line, std::string_view text, std::int64_t units, std::string_view file) {
+  char number[24], count[24];
+  return hint()
+      .text("line ")
+      .text(decimal(line, number))
+      .text(" (")
+      .text(text)
+      .text(") ends a unit in Fortran 90 but not in FORTRAN 77, so ")
+      .text(decimal(units, count))
+      .text(" units went to ")
+      .text(file)
+      .text("; --modern splits them\n")
+      .done();
+}
+
+ErrorMessage msg_hint_reads_like_free_form(std::string_view source_name, std::int64_t line, std::string_view text,
+                                           bool modern) {
+  char number[24];
+  ErrorBuilder b = hint();
+  b.name(source_name).text(" reads like free form (line ").text(decimal(line, number)).text(": ").text(text);
+  if (modern) return b.text("); use --free-form\n").done();
+  return b.text("); use --modern (with --free-form when its name does not say the form)\n").done();
+}
+
+ErrorMessage msg_hint_define_before_units(std::int64_t line, std::string_view text) {
+  char number[24];
+  const std::string_view directive = text.find("undef") != std::string_view::npos ? "#undef" : "#define";
+  return hint()
+      .text("the ")
+      .text(directive)
+      .text(" at line ")
+      .text(decimal(line, number))
+      .text(" goes to the first unit's file only; the later units that need it do not compile alone\n")
+      .done();
+}
+
 ErrorMessage msg_left_out_of_makefile(std::string_view makefile, std::string_view unit_file, std::string_view why) {
   return ErrorBuilder()
       .text("unitsplit: ")
-      .text(makefile)
+      .name(makefile)
       .text(" leaves out ")
-      .text(unit_file)
+      .name(unit_file)
       .text(": ")
       .text(why)
       .text("\n")

@@ -42,6 +42,19 @@ struct ErrorMessage {
   std::string_view view() const { return std::string_view(text, length); }
 };
 
+// A name the user gave (a file, a unit asked for), as an error line shows
+// it, GNU style: as it stands, unless it is empty or holds a blank or a
+// control character; then quoted so that a shell reads it back ('', 'A B',
+// "IT'S A", 'A'$'\t''B'). Writes at most `capacity` bytes to `out` and
+// answers how many.
+std::size_t quote_name(std::string_view name, char* out, std::size_t capacity);
+
+// What a failure names when it concerns no file of the user's: these are
+// shown as they stand, never quoted.
+constexpr std::string_view kStandardInputName = "standard input";
+constexpr std::string_view kStandardOutputName = "standard output";
+constexpr std::string_view kScratchFileName = "a scratch file";
+
 // An input or output failure: what was done to which file, and why; with no
 // name, the reason alone.
 ErrorMessage msg_io_failure(std::string_view verb, std::string_view name, std::string_view reason);
@@ -74,6 +87,18 @@ ErrorMessage msg_hint_conditional_wraps(std::int64_t conditionals, std::int64_t 
 ErrorMessage msg_hint_gone_units(std::int64_t units, std::string_view names);
 // A hidden temporary that could not be removed, and why.
 ErrorMessage msg_temporary_left(std::string_view name, std::string_view reason);
+// Hints of a source read by the wrong rules or in the wrong form, each
+// naming the first line that shows it.
+// The card rules: line `line` (`text`) ends a unit in later Fortran, and so
+// `units` units went to `file`.
+ErrorMessage msg_hint_later_end(std::int64_t line, std::string_view text, std::int64_t units, std::string_view file);
+// Lines only free form holds, the first of them `line` (`text`); `modern`:
+// the modern rules read fixed form.
+ErrorMessage msg_hint_reads_like_free_form(std::string_view source_name, std::int64_t line, std::string_view text,
+                                           bool modern);
+// --modern: the #define or #undef at `line` (`text`) before the first unit.
+ErrorMessage msg_hint_define_before_units(std::int64_t line, std::string_view text);
+
 // A unit file the makefile leaves out, and why.
 ErrorMessage msg_left_out_of_makefile(std::string_view makefile, std::string_view unit_file, std::string_view why);
 // --modern: lines that end one unit and begin the next, and the first.

@@ -39,5 +39,43 @@ TEST(Messages, CountsThatFillOrOverflowTheirFields) {
   EXPECT_EQ(text(msg_summary(123456789, 1234567)), "******** lines read****** routines");
 }
 
+// Names a shell reads back as they were: quoted only when empty or holding
+// a blank or a control character, as GNU tools show them.
+TEST(Messages, NamesAreQuotedOnlyWhenTheyMustBe) {
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"PROG.FOR", "PROG.FOR"},
+      {"src/it's.f", "src/it's.f"},  // a quote alone stays bare
+      {"a$b*", "a$b*"},
+      {"", "''"},
+      {"MY PROG.FOR", "'MY PROG.FOR'"},
+      {"it's mine", "\"it's mine\""},
+      {"a\"b c", "'a\"b c'"},
+      {"$x 'y'", R"('$x '\''y'\''')"},
+      {"a\tb", R"('a'$'\t''b')"},
+      {"\tab", R"(''$'\t''ab')"},
+      {"ab\n", R"('ab'$'\n')"},
+      {"a\t\x01z", R"('a'$'\t\001''z')"},
+      {"a\x7f", R"('a'$'\177')"},
+  };
+  for (const auto& c : cases) {
+    char out[64];
+    EXPECT_EQ(std::string(out, quote_name(c.name, out, sizeof out)), c.shown) << c.name;
+  }
+  // What does not fit is cut, never written past the end.
+  char small[4];
+  EXPECT_EQ(std::string(small, quote_name("A B C D", small, sizeof small)), "'A B");
+}
+
+TEST(Messages, ErrorLinesQuoteTheUsersNamesOnly) {
+  EXPECT_EQ(msg_no_source("", "no such file").view(), "unitsplit: '': no such file\n");
+  EXPECT_EQ(msg_io_failure("open", "A B", "Permission denied").view(),
+            "unitsplit: cannot open 'A B': Permission denied\n");
+  EXPECT_EQ(msg_io_failure("read", kStandardInputName, "Input/output error").view(),
+            "unitsplit: cannot read standard input: Input/output error\n");
+}
+
 }  // namespace
 }  // namespace unitsplit

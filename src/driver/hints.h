@@ -3,9 +3,12 @@
 // neither the console nor the exit status.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "analysis/reading_signs.h"
 #include "analysis/unit_file_name.h"
 #include "analysis/whole_name.h"
 #include "driver/run_end.h"
@@ -34,6 +37,15 @@ struct SplitFindings {
   // The makefile's: the included files found nowhere, and their names.
   std::int64_t missing_includes = 0;
   std::string_view missing_include_names;
+  // The first unit written that later Fortran ends early: its lines of
+  // such an END, the first of them, and its file.
+  FirstLine later_end;
+  std::int64_t later_end_unit = 0;  // its number among the units found
+  UnitFileName later_end_file;
+  // Lines that only free form holds, as many as the rules note.
+  FirstLine free_form;
+  // --modern: a #define or #undef before the first unit.
+  FirstLine define;
 };
 
 struct HintContext {

@@ -52,10 +52,12 @@ constexpr std::string_view kUsage =
     "replaced as a whole when the run ends, by a whole file only; a link or\n"
     "FIFO of that name is never written through.\n"
     "\n"
-    "Without FILE, or when FILE does not exist, the name is asked for; a blank\n"
-    "name ends the run. Names are used whole. Columns past 128 and text after a\n"
-    "CR inside a line are dropped; a warning on standard error counts such\n"
-    "lines. Hints on standard error tell of results that are seldom meant.\n"
+    "Without FILE, or when FILE does not exist and standard input is a\n"
+    "terminal, the name is asked for; a blank name ends the run. In a script\n"
+    "(standard input not a terminal) a FILE that does not exist fails the run.\n"
+    "Names are used whole. Columns past 128 and text after a CR inside a line\n"
+    "are dropped; a warning on standard error counts such lines. Hints on\n"
+    "standard error tell of results that are seldom meant.\n"
     "\n"
     "Options may come before or after FILE; '--' ends them (a file named -X is\n"
     "also ./-X). A long option may be cut to a prefix that fits only one.\n"
@@ -195,8 +197,9 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
     run.response.replace_only_when_whole();
   }
   const bool listed = options.list != ListForm::None;
-  const std::optional<SourceName> name = find_source_name(options.file, !listed, run.console, run.files);
-  if (!name) return RunEnd::BlankName;
+  const SourceLookup found = find_source_name(options.file, !listed, run.console, run.files);
+  if (!found.name) return found.end;
+  const std::optional<SourceName>& name = found.name;
   ChosenRules rules(options, name->view());
   rule_set = rules.get().rule_set();
   // A whole split's file, like LIB.CMD: a split of some units leaves it be.
@@ -238,6 +241,7 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
   findings.first_wrapping_line = seen.first_wrapping_line;
   findings.shared_lines = seen.shared_lines;
   findings.first_shared_line = seen.first_shared_line;
+  if (seen.free_form.count > 0) findings.free_form = seen.free_form;
   return end;
 }
 
@@ -262,6 +266,11 @@ ExitStatus end_run(RunParts& run, RunEnd end, const Options& options, const Unit
   if (end == RunEnd::Interrupted) {
     run.makefile.finish_quietly();
     report_interrupt(run.console, run.files, pending_signal());
+    return exit_status(end);
+  }
+  if (end == RunEnd::NoSource) {
+    // Told already; nothing was opened, and the console shows nothing.
+    run.files.close_all();
     return exit_status(end);
   }
   run.makefile.finish();

@@ -8,6 +8,7 @@ std::optional<std::string_view> stop_text(RunEnd end) {
   switch (end) {
     case RunEnd::EndOfInput: return stop_end_of_file;
     case RunEnd::BlankName: return stop_blank_name;
+    case RunEnd::NoSource:
     case RunEnd::TooManyLeading:
     case RunEnd::TooManyConflicts:
     case RunEnd::TooDeep:
@@ -23,6 +24,7 @@ ExitStatus exit_status(RunEnd end) {
     case RunEnd::TooManyLeading:
     case RunEnd::TooManyConflicts:
     case RunEnd::TooDeep: return ExitStatus::Incomplete;
+    case RunEnd::NoSource:
     case RunEnd::Interrupted: break;
   }
   return ExitStatus::Failure;

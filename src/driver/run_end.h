@@ -12,6 +12,7 @@ namespace unitsplit {
 enum class RunEnd {
   EndOfInput,        // the whole source was split
   BlankName,         // a blank name was typed at the prompt
+  NoSource,          // FILE is not there, and no user is there to ask
   TooManyLeading,    // 2000 lines waited for a unit
   TooManyConflicts,  // all 1000 file names of a unit were taken
   TooDeep,           // units nested deeper than the rules follow

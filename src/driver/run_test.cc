@@ -162,6 +162,8 @@ TEST(Run, EndOfTypedInputNamesTheLastNameMissing) {
   };
   for (const Case& c : cases) {
     TestConsole console(c.typed);
+    // A user at a terminal is asked again for a FILE that is not there.
+    console.fs.make_terminal("stdin");
     EXPECT_EQ(run_with(console, c.args), 1) << c.reason;
     EXPECT_EQ(console.error_output(), std::string("unitsplit: ") + c.reason + "\n");
   }

@@ -26,6 +26,8 @@ std::optional<RunEnd> Splitter::take_line(std::string_view line) {
 std::optional<RunEnd> Splitter::follow(std::string_view line, const LineVerdict& verdict) {
   if (verdict.too_deep) [[unlikely]]
     return stop_too_deep();
+  if (verdict.note != LineNote::None) [[unlikely]]
+    note_line(line, verdict.note);
   switch (state_) {
     case SplitState::UnitOpen:
       if (unit_written_) [[likely]] {
@@ -119,6 +121,11 @@ void Splitter::align_blocks(SourceFile& source, std::size_t untaken) {
 }
 
 RunEnd Splitter::finish() {
+  const LineVerdict last = rules_.take_end_of_input();
+  if (last.starts_unit && state_ == SplitState::Collecting) {
+    // The held lines are the unit's that waited for its name.
+    if (auto end = start_unit(last)) return *end;
+  }
   if (ended_unit_open_) {
     // The lines after the last unit's END are the end of its file.
     ended_unit_lines_ = held_.mark();
@@ -167,6 +174,26 @@ std::optional<RunEnd> Splitter::start_unit(const LineVerdict& verdict) {
   counters_.unit_lines += held_.held_count();
   held_.write_to(units_.file());
   return std::nullopt;
+}
+
+// The line just read (counters_.lines_read), for the hints. A later END
+// counts for the first unit written that has one.
+void Splitter::note_line(std::string_view line, LineNote note) {
+  const std::int64_t number = counters_.lines_read;
+  switch (note) {
+    case LineNote::LaterEnd:
+      if (findings_.later_end.count == 0 && state_ == SplitState::UnitOpen && unit_written_) {
+        findings_.later_end.see(number, line);
+        findings_.later_end_unit = findings_.units_found;
+        findings_.later_end_file = findings_.last_file;
+      } else if (findings_.later_end_unit == findings_.units_found && state_ == SplitState::UnitOpen) {
+        findings_.later_end.count += 1;
+      }
+      break;
+    case LineNote::FreeFormOnly: findings_.free_form.see(number, line); break;
+    case LineNote::DefineBeforeUnits: findings_.define.see(number, line); break;
+    case LineNote::None: break;
+  }
 }
 
 void Splitter::note_file(std::string_view name, const UnitFileName& file_name) {

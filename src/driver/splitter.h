@@ -55,7 +55,10 @@ class Splitter {
   // (SplitRules::take_unit_lines), as one piece, and the line that stopped
   // them as take_line would take it. Stops the run as take_line does.
   std::optional<RunEnd> take_lines_in_bulk(SourceFile& source);
-  // The end of the input: a unit without its end is complete as it stands,
+  // The end of the input: a unit whose start waited for the lines after its
+  // header starts now (SplitRules::take_end_of_input), and stops the run as
+  // take_line does when it finds no free file name. A unit without its end
+  // is complete as it stands,
   // its file is closed. Lines held after the last unit are its own when the
   // rules write lines exactly, and are dropped otherwise. Then the listener
   // is told the split is whole.
@@ -96,6 +99,8 @@ class Splitter {
   void settle_ended_unit();
   void close_ended_unit();
   void close_unit();
+  // A line the rules noted, for the hints.
+  void note_line(std::string_view line, LineNote note);
   // The file a unit went to, for the hints.
   void note_file(std::string_view name, const UnitFileName& file_name);
 

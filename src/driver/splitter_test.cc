@@ -82,26 +82,32 @@ INSTANTIATE_TEST_SUITE_P(BothRuleSets, SplitterTest, ::testing::Values(Rules::Ca
 
 // The card rules close a unit at its END; the modern rules keep it open, and
 // its count running, until the lines after it are known to be its own or
-// the next unit's, and give it the lines after the last END.
+// the next unit's, and give it the lines after the last END. They judge a
+// fixed-form header on the next initial line, when no continuation line
+// can follow: the header is held until then.
 TEST_P(SplitterTest, TheRoadOfSevenLines) {
   struct Turn {
     std::string text;
     SplitState state;
     std::int64_t held_count;
     std::int64_t unit_lines;
+    std::int64_t modern_held_count;
     std::int64_t modern_unit_lines;
   } turns[] = {
-      {"C     A COMMENT", SplitState::Collecting, 1, 0, 0},     {"      PROGRAM P", SplitState::UnitOpen, 0, 2, 2},
-      {"      END", SplitState::Collecting, 0, 0, 3},           {"C     A COMMENT", SplitState::Collecting, 1, 0, 3},
-      {"      SUBROUTINE S(X)", SplitState::UnitOpen, 0, 2, 2}, {"      END", SplitState::Collecting, 0, 0, 3},
-      {"C     A COMMENT", SplitState::Collecting, 1, 0, 3},
+      {"C     A COMMENT", SplitState::Collecting, 1, 0, 1, 0},
+      {"      PROGRAM P", SplitState::UnitOpen, 0, 2, 2, 0},
+      {"      END", SplitState::Collecting, 0, 0, 0, 3},
+      {"C     A COMMENT", SplitState::Collecting, 1, 0, 1, 3},
+      {"      SUBROUTINE S(X)", SplitState::UnitOpen, 0, 2, 2, 3},
+      {"      END", SplitState::Collecting, 0, 0, 0, 3},
+      {"C     A COMMENT", SplitState::Collecting, 1, 0, 1, 3},
   };
   const bool modern = GetParam() == Rules::Modern;
   for (const Turn& turn : turns) {
     SCOPED_TRACE(turn.text);
     EXPECT_EQ(feed(turn.text), std::nullopt);
-    EXPECT_EQ(splitter.state(), turn.state);
-    EXPECT_EQ(splitter.held_count(), turn.held_count);
+    EXPECT_EQ(splitter.state(), modern ? SplitState::Collecting : turn.state);
+    EXPECT_EQ(splitter.held_count(), modern ? turn.modern_held_count : turn.held_count);
     EXPECT_EQ(splitter.counters().unit_lines, modern ? turn.modern_unit_lines : turn.unit_lines);
   }
   EXPECT_EQ(splitter.finish(), RunEnd::EndOfInput);
@@ -147,14 +153,26 @@ TEST_P(SplitterTest, ALimitEndsTheSplitWithItsOwnEnd) {
   for (int i = 1; i <= kMaxFileNumber; ++i) test.work.write_file(std::string(card_unit_file_name("S", i).view()), "");
   for (int i = 1; i <= kMaxFileNumber; ++i)
     test.work.write_file(std::string(modern_unit_file_name("S", i, SourceForm::Fixed).view()), "");
+  // The modern rules judge the header on the line after it.
+  if (GetParam() == Rules::Modern) {
+    EXPECT_EQ(feed("      SUBROUTINE S"), std::nullopt);
+    EXPECT_EQ(feed("      X = 1"), RunEnd::TooManyConflicts);
+    EXPECT_EQ(listeners.recorded.events, std::vector<std::string>{"split too many conflicts 2 0"});
+    return;
+  }
   EXPECT_EQ(feed("      SUBROUTINE S"), RunEnd::TooManyConflicts);
   EXPECT_EQ(listeners.recorded.events, std::vector<std::string>{"split too many conflicts 1 0"});
 }
 
 TEST_P(SplitterTest, TheRoomCheckComesBeforeTheRead) {
   for (int i = 1; i < kMaxHeldLines; ++i) ASSERT_EQ(feed("C"), std::nullopt);
-  // The 2000th line may still start a unit.
+  // The 2000th line may still start a unit, unless, under the modern rules
+  // in fixed form, its statement waits for the next line to be judged.
   EXPECT_EQ(feed("      CALL X"), std::nullopt);
+  if (GetParam() == Rules::Modern) {
+    EXPECT_EQ(splitter.check_room(), RunEnd::TooManyLeading);
+    return;
+  }
   EXPECT_EQ(splitter.state(), SplitState::UnitOpen);
   EXPECT_EQ(splitter.counters().unit_lines, kMaxHeldLines);
   EXPECT_EQ(feed("      END"), std::nullopt);
@@ -172,6 +190,7 @@ TEST_P(SplitterTest, AUnitWithoutAFreeNameStopsTheRun) {
     EXPECT_EQ(test.output(), " Too many conflicting filenames: LINE.*");
   } else {
     EXPECT_EQ(feed("      SUBROUTINE LINE"), std::nullopt);
+    EXPECT_EQ(feed("      X = 1"), std::nullopt);
     EXPECT_EQ(splitter.counters().units_written, 1);
     run.console.flush();
     EXPECT_EQ(test.output(), "    1. Writing LINE.FOR    ");

@@ -25,11 +25,13 @@ void fail_at_end_of_input(const std::optional<SourceName>& missing) {
   constexpr std::string_view kEnd = "end of input; ";
   constexpr std::string_view kNoFile = "no file named ";
   constexpr std::string_view kNoName = "no file name was typed";
-  char reason[kEnd.size() + kNoFile.size() + kSourceNameWidth];
+  // Room for the name quoted; a longer one is cut, as the failure's reason
+  // would cut it.
+  char reason[kEnd.size() + kNoFile.size() + 2 * kSourceNameWidth];
   std::size_t length = kEnd.copy(reason, kEnd.size());
   if (missing) {
     length += kNoFile.copy(reason + length, kNoFile.size());
-    length += missing->view().copy(reason + length, kSourceNameWidth);
+    length += quote_name(missing->view(), reason + length, sizeof reason - length);
   } else {
     length += kNoName.copy(reason + length, kNoName.size());
   }
@@ -58,18 +60,21 @@ std::optional<SourceName> take_typed_name(Console& console, const std::optional<
 }
 
 // The source is looked for until it is found; each name that is not there
-// is told before the prompt asks again.
-std::optional<SourceName> find_source(std::optional<SourceName> name, bool may_ask, Console& console, Files& files) {
+// is told before the prompt asks again. A FILE that is not there while
+// standard input is a pipe or a file ends the run: what the input holds is
+// a script's data, never the name meant.
+SourceLookup find_source(std::optional<SourceName> name, bool may_ask, Console& console, Files& files) {
   while (name) {
     // A device name is there as it is for a unit file of the card rules.
     const int why = files.source_missing(name->view(), is_device_name(name->view()));
-    if (why == 0) return name;
+    if (why == 0) return {name};
     if (!may_ask) fail(Operation::Open, name->view(), why);
     const std::string_view reason = why == ENOENT ? std::string_view("no such file") : std::strerror(why);
     console.write_error(msg_no_source(name->view(), reason).view());
+    if (!name->typed && !console.input_is_terminal()) return {std::nullopt, RunEnd::NoSource};
     name = take_typed_name(console, name);
   }
-  return name;
+  return {std::nullopt, RunEnd::BlankName};
 }
 
 }  // namespace
@@ -86,7 +91,7 @@ LibraryName make_library_name(std::string_view file_name) {
   return library;
 }
 
-std::optional<SourceName> find_source_name(const char* argument, bool may_ask, Console& console, Files& files) {
+SourceLookup find_source_name(const char* argument, bool may_ask, Console& console, Files& files) {
   return find_source(argument != nullptr ? take_argument(argument) : take_typed_name(console, std::nullopt), may_ask,
                      console, files);
 }

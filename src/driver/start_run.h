@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "driver/run_end.h"
 #include "output/response_file.h"
 #include "records/console.h"
 #include "records/field.h"
@@ -31,11 +32,18 @@ struct SourceName {
   int last = 0;
 };
 
-// The source name, or nothing when a blank name was typed and the run must
-// stop. `argument` is FILE from the command line, or null when there was
-// none. Unless `may_ask`, a FILE that is not there fails the run instead of
-// the prompt asking for another.
-std::optional<SourceName> find_source_name(const char* argument, bool may_ask, Console& console, Files& files);
+// The source name, or no name and how the run stops: a blank name was
+// typed (BlankName), or FILE is not there and standard input is no terminal
+// (NoSource, told on the error output: a script's input holds no names).
+struct SourceLookup {
+  std::optional<SourceName> name;
+  RunEnd end = RunEnd::EndOfInput;
+};
+
+// `argument` is FILE from the command line, or null when there was none.
+// Unless `may_ask`, a FILE that is not there fails the run instead of the
+// prompt asking for another.
+SourceLookup find_source_name(const char* argument, bool may_ask, Console& console, Files& files);
 
 // The base of a file name (all before the first point of its last part)
 // followed by ".LIB", whole.

@@ -7,7 +7,7 @@ namespace unitsplit {
 namespace {
 
 constexpr char kCtrlZ = 26;
-constexpr std::string_view kInputName = "standard input";
+constexpr std::string_view kInputName = kStandardInputName;
 
 // What a record's control column puts before the record, on a line that is
 // pending or not.
@@ -24,7 +24,7 @@ std::string_view control_prefix(char control, bool line_pending) {
 
 Console::Console(FileSystem& fs, ConsoleDescriptors descriptors)
     : fs_(fs), descriptors_(descriptors), input_source_(&fs, descriptors.input) {
-  output_.attach(&fs, descriptors.output, FileName("standard output"), false);
+  output_.attach(&fs, descriptors.output, FileName(kStandardOutputName), false);
   is_terminal_ = fs.is_terminal(descriptors.output);
   input_.attach(&input_source_);
 }

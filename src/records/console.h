@@ -41,6 +41,9 @@ class Console {
   bool read_line(ConsoleLine& line);
   // The line just read had more than the field took.
   bool line_cut() const { return input_.lost_text(); }
+  // Standard input is a terminal, where a user can answer a prompt; a pipe,
+  // a file or a closed descriptor holds no answers, only a script's data.
+  bool input_is_terminal() const { return fs_.is_terminal(descriptors_.input); }
 
   bool line_pending() const { return line_pending_; }
 

@@ -4,13 +4,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "catalogue/messages.h"
 #include "records/failure.h"
 
 namespace unitsplit {
 
 namespace {
 
-constexpr std::string_view kScratchName = "a scratch file";
+constexpr std::string_view kScratchName = kScratchFileName;
 
 }  // namespace
 

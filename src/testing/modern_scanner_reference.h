@@ -30,17 +30,27 @@ class ReferenceScanner {
 
   LineVerdict take_line(std::string_view line) {
     verdict_ = LineVerdict();
+    // A UTF-8 byte-order mark before the first line is no part of it.
+    if (lines_taken_++ == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") line = line.substr(3);
     if (has_waiting_start_) {
       verdict_.starts_unit = true;
       verdict_.name = waiting_name_;
       verdict_.role = waiting_role_;
       has_waiting_start_ = false;
+      ended_here_ = false;
     }
     if (preprocessor_skips(line)) return verdict_;
     if (form_ == SourceForm::Free)
       take_free_line(line);
     else
       take_fixed_line(line);
+    return verdict_;
+  }
+
+  // The input ended: a statement still open is judged.
+  LineVerdict finish_input() {
+    verdict_ = LineVerdict();
+    end_statement();
     return verdict_;
   }
 
@@ -105,8 +115,7 @@ class ReferenceScanner {
 
   // Free form: a statement goes on after a line whose text ends in "&",
   // past any blank, comment or directive lines, on the next line from after
-  // its leading "&", or from its first character inside an open constant,
-  // or else from its first nonblank one.
+  // its leading "&", or else from its first character.
   void take_free_line(std::string_view line) {
     std::size_t first = 0;
     while (first < line.size() && is_blank(line[first])) ++first;
@@ -115,25 +124,28 @@ class ReferenceScanner {
     if (continues_) {
       if (line[first] == '&')
         piece = line.substr(first + 1);
-      else if (open_quote(statement_) != 0)
+      else
         piece = line;
     }
-    // The "&" goes; the blanks after it stay, and part the words before
-    // and after the line end.
+    // The "&" goes, and so do the blanks after it: the next line's leading
+    // "&" or blanks say whether the words at the line end are one.
     std::string text(without_comment(piece, open_quote(statement_)));
     const std::size_t last = text.find_last_not_of(" \t");
     continues_ = last != std::string::npos && text[last] == '&';
-    if (continues_) text.erase(last, 1);
+    if (continues_) text.erase(last);
     add_text(text, /*judge_at_once=*/false);
     if (!continues_) end_statement();
   }
 
   // Fixed form: columns 1 to 5 hold a label and column 6 a continuation
   // mark (neither blank nor 0), or a TAB in columns 1 to 6 ends the label
-  // field and the statement text starts after it; it has at most 66
-  // characters, those of columns 7 to 72. A statement is judged on the first
-  // line that brings any of its text, since keywords and names of headers
-  // and ENDs stand on one line.
+  // field and the statement text starts after it, or after the digit 1 to 9
+  // that follows it and marks a continuation; it has at most 66
+  // characters, those of columns 7 to 72. A statement is judged when the
+  // next initial line comes, all its continuation lines joined, unless its
+  // text so far is or may become END: that is judged on the line that
+  // brings it, and the continuation lines after it go with the unit it
+  // ended.
   void take_fixed_line(std::string_view line) {
     if (line.empty() || line[0] == 'C' || line[0] == 'c' || line[0] == '*' || line[0] == '!') return;
     const std::string_view label_field = line.substr(0, 6);
@@ -144,15 +156,21 @@ class ReferenceScanner {
     std::size_t text_start = 6;
     char mark = line.size() >= 6 ? line[5] : ' ';
     if (tab != std::string_view::npos) {
-      text_start = tab + 1;
-      mark = ' ';
+      const char digit = tab + 1 < line.size() ? line[tab + 1] : ' ';
+      const bool continues = digit >= '1' && digit <= '9';
+      text_start = tab + (continues ? 2 : 1);
+      mark = continues ? digit : ' ';
     }
     const std::string_view field = text_start < line.size() ? line.substr(text_start, 66) : std::string_view();
-    if (mark == ' ' || mark == '0') {
+    const bool initial = mark == ' ' || mark == '0';
+    if (initial) {
       if (field.find_first_not_of(" \t") == std::string_view::npos) return;  // a blank line
       end_statement();
     }
     add_text(without_comment(field, open_quote(statement_)), /*judge_at_once=*/true);
+    if (!initial && ended_here_) verdict_.joins_ended_unit = true;
+    if (initial) ended_here_ = verdict_.ends_unit;
+    if (verdict_.starts_unit && !verdict_.ends_unit) ended_here_ = false;
   }
 
   // Text of the statement going on: each ";" outside a constant ends it and
@@ -171,7 +189,14 @@ class ReferenceScanner {
         quote = 0;
       statement_ += c;
     }
-    if (judge_at_once && !judged_) judge();
+    if (judge_at_once && !judged_ && may_be_end()) judge();
+  }
+
+  // Fixed form: the statement's text so far is END or may become it.
+  bool may_be_end() const {
+    const StatementText statement = reduced();
+    const std::string_view text = statement.text();
+    return text.starts_with("END") || std::string_view("END").starts_with(text);
   }
 
   void end_statement() {
@@ -257,6 +282,8 @@ class ReferenceScanner {
   ModuleStatements modules_;
   LineVerdict verdict_;
   bool has_waiting_start_ = false;
+  std::size_t lines_taken_ = 0;
+  bool ended_here_ = false;  // fixed form: the statement's initial line ended a unit
   WholeName waiting_name_;
   BuildRole waiting_role_ = BuildRole::LibraryMember;
 };

@@ -36,10 +36,10 @@ class RandomLines {
  private:
   std::string line(SourceForm form) {
     static const std::vector<std::string> kFixedStarts = {
-        "      ", "      ", "      ",  "      ", "     &",   "     1",   "     0",     "\t",     " \t",
-        "\t&",    "10    ", "12345 ",  "   1\t", "C",        "c",        "*",          "!",      "   ! ",
-        "",       "#if 0",  "#endif",  "#else",  "#ifdef X", "#if 1",    "      ",     "  170 ", " 9999 ",
-        "     +", "     *", "     \t", "    ",   "   1",     "        ", "          ", "  \t ",
+        "      ", "      ", "      ",   "      ",     "     &", "     1", "     0", "\t",     " \t",    "\t&",
+        "10    ", "12345 ", "   1\t",   "C",          "c",      "*",      "!",      "   ! ",  "",       "#if 0",
+        "#endif", "#else",  "#ifdef X", "#if 1",      "      ", "  170 ", " 9999 ", "     +", "     *", "     \t",
+        "    ",   "   1",   "        ", "          ", "  \t ",  "\t1",    "\t9",    "  \t2",
     };
     static const std::vector<std::string> kFreeStarts = {
         "",  "",      "",       "  ",    "    ",     "\t", "& ",     "  &",          "10 ",
@@ -148,12 +148,15 @@ class RandomLines {
     };
     // Words cut by "&" (free form) or that begin like the keywords, most
     // with more after them, so that the first word of a statement is looked
-    // at in eight bytes together as well as letter by letter. A comment may
-    // follow the "&" at once; a blank after it would part the words.
+    // at in eight bytes together as well as letter by letter. A comment or
+    // blanks may follow the "&".
     static const std::vector<std::string> kNearWords = {
         "e&",
         "en&",
         "end&",
+        "en& \t",
+        "subro&  ! cut",
+        "modu&\t",
         "e&!cut END",
         "en&!cut END",
         "END&!cut",
