@@ -68,7 +68,7 @@ constexpr std::string_view kFunction = "FUNCTION";
 std::string_view columns(const StatementImage& s, int first, int last) {
   last = std::min(last, static_cast<int>(kCardWidth));
   if (last < first) return {};
-  return view(s.text).substr(first - 1, last - first + 1);
+  return view(s.text).substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
 }
 
 bool is_assignment(const StatementImage& s) {

@@ -48,10 +48,10 @@ std::optional<SourceName> take_typed_name(Console& console, const std::optional<
     console.show(msg_prompt());
     if (!console.read_line(name.field)) fail_at_end_of_input(missing);
     int first = 1;
-    while (first <= kWidth && name.field[first - 1] == kBlank) ++first;
+    while (first <= kWidth && name.field[static_cast<std::size_t>(first - 1)] == kBlank) ++first;
     if (first > kWidth) return std::nullopt;
     int last = first;
-    while (last < kWidth && name.field[last] != kBlank) ++last;
+    while (last < kWidth && name.field[static_cast<std::size_t>(last)] != kBlank) ++last;
     name.first = first;
     name.last = last;
     if (last < kWidth || !console.line_cut()) return name;

@@ -22,7 +22,9 @@ constexpr std::size_t kSourceNameWidth = kConsoleLineWidth;
 struct SourceName {
   // The argument, or columns first to last of the typed field.
   std::string_view view() const {
-    return typed ? unitsplit::view(field).substr(first - 1, last - first + 1) : argument;
+    return typed ? unitsplit::view(field).substr(static_cast<std::size_t>(first - 1),
+                                                 static_cast<std::size_t>(last - first + 1))
+                 : argument;
   }
 
   std::string_view argument;
