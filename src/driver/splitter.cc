@@ -239,22 +239,22 @@ void Splitter::close_ended_unit() {
 
 void Splitter::abandon_unit() {
   units_.abandon();
-  UnitClose unit;
-  unit.lines = counters_.unit_lines;
-  unit.last_line = unit_first_line_ + counters_.unit_lines - 1;
-  listener_.unit_abandoned(unit);
-  counters_.unit_lines = 0;
+  listener_.unit_abandoned(take_open_unit());
 }
 
 // The listener hears of a unit's end once its file is whole: a run that
 // fails while the file is open removes it.
 void Splitter::close_unit() {
   units_.close();
+  listener_.unit_closed(take_open_unit());
+}
+
+UnitClose Splitter::take_open_unit() {
   UnitClose unit;
   unit.lines = counters_.unit_lines;
   unit.last_line = unit_first_line_ + counters_.unit_lines - 1;
-  listener_.unit_closed(unit);
   counters_.unit_lines = 0;
+  return unit;
 }
 
 }  // namespace unitsplit

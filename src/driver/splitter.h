@@ -99,6 +99,8 @@ class Splitter {
   void settle_ended_unit();
   void close_ended_unit();
   void close_unit();
+  // The open unit's last line and count, its count set back for the next.
+  UnitClose take_open_unit();
   // A line the rules noted, for the hints.
   void note_line(std::string_view line, LineNote note);
   // The file a unit went to, for the hints.
