@@ -24,6 +24,18 @@ void name_unit_of(std::string_view text, LineVerdict& verdict) {
   verdict.role = build_role_of_kind(verdict.kind);
 }
 
+// The copy's look when the INCLUDE lines are told too: the END test's, and
+// an I in column 7 with an N or a blank after it. An INCLUDE statement
+// begins in column 7, its N the next byte after any blanks; one after a TAB
+// in the label field holds the TAB that the END test's look stops at.
+constexpr StopLook kEndOrIncludeLook{.letter = kEndLineLook.letter,
+                                     .other = kEndLineLook.other,
+                                     .column = kEndLineLook.column,
+                                     .also = 'i',
+                                     .then = 'n'};
+
+bool ends_unit_or_includes(std::string_view text) { return ends_unit(text) || !card_included_name(text).empty(); }
+
 }  // namespace
 
 // Inside a unit the END test reads the text itself; the first look rules
@@ -49,9 +61,12 @@ LineVerdict CardRules::take_line(std::string_view text) {
 }
 
 std::int64_t CardRules::copy_unit_records(SourceFile& source, OutputFile& out) {
-  if (!unit_open_ || facts_ != nullptr) return 0;
+  if (!unit_open_) return 0;
+  if (facts_ != nullptr) {
+    return static_cast<std::int64_t>(source.copy_lines(out, ends_unit_or_includes, kEndOrIncludeLook, copier_));
+  }
   return static_cast<std::int64_t>(source.copy_lines(
-      out, [](std::string_view text) { return ends_unit(text); }, kEndLineLook));
+      out, [](std::string_view text) { return ends_unit(text); }, kEndLineLook, copier_));
 }
 
 }  // namespace unitsplit

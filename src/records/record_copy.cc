@@ -211,10 +211,13 @@ CopyResult copy_with(const CopyRequest& request) {
   const char* const end = request.end;
   // The pass reads bytes before the first it scans, which are not the
   // copy's: the first chunk is scanned from a copy after LFs, as the
-  // record before it ended.
-  char head[kScanBack + kScanChunk];
+  // record before it ended. (The bytes it reads past a chunk can be read
+  // past `end`.)
+  char head[kScanBack + kScanChunk + kScanAhead];
   std::memset(head, kLf, kScanBack);
-  if (end - begin >= static_cast<std::ptrdiff_t>(kScanChunk)) std::memcpy(head + kScanBack, begin, kScanChunk);
+  if (end - begin >= static_cast<std::ptrdiff_t>(kScanChunk)) {
+    std::memcpy(head + kScanBack, begin, kScanChunk + kScanAhead);
+  }
   // Each window's masks, after those of the chunk before it: at first, of
   // an LF before the first record.
   LineMasks masks[kWindowChunks + 1];

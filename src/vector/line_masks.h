@@ -3,8 +3,9 @@
 // bytes at which the copy has something to do, so that a line needing
 // nothing of its own is passed over without a look at its bytes. Each form
 // (vector/form_choice.h) gives todo() and stray() by comparing the chunk
-// with the same bytes loaded one, two and `column` bytes earlier, lf() and
-// kept() from the chunk alone; and move() copies a chunk.
+// with the same bytes loaded one, two and `column` bytes earlier and one
+// byte later, lf() and kept() from the chunk alone; and move() copies a
+// chunk.
 #pragma once
 
 #include <bit>
@@ -18,17 +19,25 @@
 namespace unitsplit {
 
 constexpr std::size_t kScanChunk = 64;
-// The pass reads this many bytes before the first it scans.
+// The pass reads this many bytes before the first it scans, and this many
+// after the last.
 constexpr std::size_t kScanBack = 8;
+constexpr std::size_t kScanAhead = 1;
 
 // What a stop test looks at first, so that a pass over many lines asks it
 // of few: it takes no line unless `letter` (a lower-case ASCII letter, in
-// either case) stands in column `column`, or `other` (no LF) in a column
-// before it.
+// either case) stands in column `column`, or `also` does with `then` or a
+// blank in the column after it, or `other` (no LF) stands in a column
+// before it. `also` and `then` are lower-case letters too; an `also` of 0
+// stands nowhere. (The column after `also` tells a statement that begins
+// with its letter from the many words that begin with it: INCLUDE, whose
+// N may follow blanks, from IF.)
 struct StopLook {
   char letter;
   char other;
   unsigned column;  // 2 to kScanBack
+  char also = 0;
+  char then = 0;
 };
 
 struct LineMasks {
@@ -36,9 +45,10 @@ struct LineMasks {
   // Bit i: byte i is an LF that ends a line needing a change (no CR before
   // it, or a blank before its CR); or is no LF and follows a CR, or is
   // StopLook::letter (either case) with an LF `column` bytes before it, or
-  // is StopLook::other, wherever it stands (in a source nearly always
-  // before the column: a line marked needlessly is only looked at). The
-  // bytes of the second kind are the line's marks.
+  // is StopLook::also so placed with `then` (either case), a blank or a NUL
+  // after it, or is StopLook::other, wherever it stands (in a source nearly
+  // always before the column: a line marked needlessly is only looked at).
+  // The bytes of the second kind are the line's marks.
   std::uint64_t todo;
   // Bit i: byte i is neither blank nor CR, so that a line's text without
   // its trailing blanks ends after the last such byte before its LF.
@@ -48,7 +58,8 @@ struct LineMasks {
 constexpr char kCaseBit = 0x20;  // set in a lower-case ASCII letter, clear in its upper case
 
 // The pass in each form: the masks of the 64 bytes at `bytes` (kScanBack
-// bytes before them read too), and the move of 64 bytes.
+// bytes before them and kScanAhead after them read too), and the move of
+// 64 bytes.
 template <class Form>
 struct LineMaskForm;
 
@@ -62,8 +73,12 @@ struct LineMaskForm<PlainForm> {
     const bool lf = b[0] == '\n';
     const bool after_cr = b[-1] == '\r';
     const bool unchanged_end = after_cr && b[-2] != ' ';
-    const bool letter = b[-static_cast<int>(look.column)] == '\n' && static_cast<char>(b[0] | kCaseBit) == look.letter;
-    return lf ? !unchanged_end : after_cr || letter || b[0] == look.other;
+    const bool in_column = b[-static_cast<int>(look.column)] == '\n';
+    const char folded = static_cast<char>(b[0] | kCaseBit);
+    const char next = static_cast<char>(b[1] | kCaseBit);
+    const bool letter = in_column && folded == look.letter;
+    const bool also = in_column && folded == look.also && (next == look.then || next == ' ');
+    return lf ? !unchanged_end : after_cr || letter || also || b[0] == look.other;
   }
   static std::uint64_t todo(const char* bytes, StopLook look) {
     return plain_mask<kScanChunk>(bytes, [look](const char* b) { return todo_at(b, look); });
@@ -97,8 +112,12 @@ struct LineMaskForm<Sse2Form> : Sse2Lanes {
       const __m128i lf = same(v, '\n');
       const __m128i after_cr = same(load(at - 1), '\r');
       const __m128i unchanged_end = _mm_andnot_si128(same(load(at - 2), ' '), after_cr);
-      const __m128i letter = _mm_and_si128(same(load(at - look.column), '\n'),
-                                           same(_mm_or_si128(v, _mm_set1_epi8(kCaseBit)), look.letter));
+      const __m128i case_bit = _mm_set1_epi8(kCaseBit);
+      const __m128i folded = _mm_or_si128(v, case_bit);
+      const __m128i next = _mm_or_si128(load(at + 1), case_bit);
+      const __m128i then = _mm_or_si128(same(next, look.then), same(next, ' '));
+      const __m128i letters = _mm_or_si128(same(folded, look.letter), _mm_and_si128(same(folded, look.also), then));
+      const __m128i letter = _mm_and_si128(same(load(at - look.column), '\n'), letters);
       const __m128i marks = _mm_andnot_si128(lf, _mm_or_si128(after_cr, _mm_or_si128(letter, same(v, look.other))));
       todo |= bits(_mm_or_si128(_mm_andnot_si128(unchanged_end, lf), marks), i);
     }
@@ -139,8 +158,12 @@ struct LineMaskForm<Avx2Form> : Avx2Lanes {
     const __m256i lf = same(v, '\n');
     const __m256i after_cr = same(load(at - 1), '\r');
     const __m256i unchanged_end = _mm256_andnot_si256(same(load(at - 2), ' '), after_cr);
-    const __m256i letter = _mm256_and_si256(same(load(at - look.column), '\n'),
-                                            same(_mm256_or_si256(v, _mm256_set1_epi8(kCaseBit)), look.letter));
+    const __m256i case_bit = _mm256_set1_epi8(kCaseBit);
+    const __m256i folded = _mm256_or_si256(v, case_bit);
+    const __m256i next = _mm256_or_si256(load(at + 1), case_bit);
+    const __m256i then = _mm256_or_si256(same(next, look.then), same(next, ' '));
+    const __m256i letters = _mm256_or_si256(same(folded, look.letter), _mm256_and_si256(same(folded, look.also), then));
+    const __m256i letter = _mm256_and_si256(same(load(at - look.column), '\n'), letters);
     const __m256i marks =
         _mm256_andnot_si256(lf, _mm256_or_si256(after_cr, _mm256_or_si256(letter, same(v, look.other))));
     return _mm256_or_si256(_mm256_andnot_si256(unchanged_end, lf), marks);
@@ -177,9 +200,10 @@ LineMasks line_masks(const char* bytes, StopLook look) {
 }
 
 // The pass over `chunks` chunks: fills masks[0, chunks) from
-// bytes[0, 64 * chunks), reading from bytes - kScanBack on, and answers how
-// many LF bytes are scanned. (The copy takes the masks a chunk at a time;
-// this is the pass whole, for its equivalence test.)
+// bytes[0, 64 * chunks), reading from bytes - kScanBack to kScanAhead bytes
+// past them, and answers how many LF bytes are scanned. (The copy takes the
+// masks a chunk at a time; this is the pass whole, for its equivalence
+// test.)
 template <class Form>
 struct LineMaskScan {
   static std::size_t run(const char* bytes, std::size_t chunks, StopLook look, LineMasks* masks) {
