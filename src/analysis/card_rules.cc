@@ -25,14 +25,16 @@ void name_unit_of(std::string_view text, LineVerdict& verdict) {
 }
 
 // The copy's look when the INCLUDE lines are told too: the END test's, and
-// an I in column 7 with an N or a blank after it. An INCLUDE statement
-// begins in column 7, its N the next byte after any blanks; one after a TAB
-// in the label field holds the TAB that the END test's look stops at.
+// the word INC in column 7, whose letters may stand apart. An INCLUDE
+// statement begins in column 7, the letters after its I each the next byte
+// after any blanks; one after a TAB in the label field holds the TAB that
+// the END test's look stops at.
 constexpr StopLook kEndOrIncludeLook{.letter = kEndLineLook.letter,
                                      .other = kEndLineLook.other,
                                      .column = kEndLineLook.column,
                                      .also = 'i',
-                                     .then = 'n'};
+                                     .second = 'n',
+                                     .third = 'c'};
 
 bool ends_unit_or_includes(std::string_view text) { return ends_unit(text) || !card_included_name(text).empty(); }
 
