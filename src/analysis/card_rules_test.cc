@@ -78,7 +78,7 @@ TEST(CardRules, EveryIncludeLineDeepInALongUnitIsToldWithTheBulkCopyOn) {
                                          "      Y = 2   "};
   constexpr std::string_view kIncludes[] = {
       "      INCLUDE 'A.INC'", "      include \"b.inc\"",   "      I N C L U D E 'C D.INC'", "      I NCLUDE 'D.INC'  ",
-      "\tINCLUDE 'TAB.INC'",   "   20 Include 'LABEL.INC'", "      INCLUDE'E.INC'"};
+      "\tINCLUDE 'TAB.INC'",   "   20 Include 'LABEL.INC'", "      INCLUDE'E.INC'",          "      IN CLUDE 'F.INC'"};
   std::string source = "      SUBROUTINE DEEP\r\n";
   std::string expected;
   std::size_t next_include = 0;
