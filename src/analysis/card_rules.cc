@@ -21,6 +21,28 @@ constexpr std::size_t kMarkIndex = card_columns::kContinuationColumn - 1;
 
 bool is_blank_card(const CardImage& card) { return view(card).find_first_not_of(kBlank) == std::string_view::npos; }
 
+// The copy's look when the INCLUDE lines are told too: the END test's, and
+// the word INC in column 7, whose letters may stand apart. An INCLUDE
+// statement begins in column 7, the letters after its I each the next byte
+// after any blanks; one after a TAB in the label field holds the TAB that
+// the END test's look stops at.
+constexpr StopLook kEndOrIncludeLook{.letter = kEndLineLook.letter,
+                                     .other = kEndLineLook.other,
+                                     .column = kEndLineLook.column,
+                                     .also = 'i',
+                                     .second = 'n',
+                                     .third = 'c'};
+
+bool ends_unit_or_includes(std::string_view text) { return ends_unit(text) || !card_included_name(text).empty(); }
+
+// Until a unit has been found that later Fortran ends early, a line of that
+// END is stopped at too, for the hint.
+bool ends_or_later(std::string_view text) {
+  return may_be_end_line(text) && (is_end_line(text) || is_later_end_line(text));
+}
+bool ends_or_includes_or_later(std::string_view text) { return ends_unit_or_includes(text) || ends_or_later(text); }
+bool ends_unit_line(std::string_view text) { return ends_unit(text); }
+
 }  // namespace
 
 // Inside a unit the END test reads the text itself; the first look rules
@@ -119,14 +141,11 @@ LineVerdict CardRules::take_end_of_input() {
 // Until a unit has been found that later Fortran ends early, a line of that
 // END is left for take_line too; it passes the same first look.
 std::int64_t CardRules::copy_unit_records(SourceFile& source, OutputFile& out) {
-  if (!unit_open_ || facts_ != nullptr) return 0;
-  if (later_ends_told_) [[likely]]
-    return static_cast<std::int64_t>(source.copy_lines(
-        out, [](std::string_view text) { return ends_unit(text); }, kEndLineLook));
-  return static_cast<std::int64_t>(source.copy_lines(
-      out,
-      [](std::string_view text) { return may_be_end_line(text) && (is_end_line(text) || is_later_end_line(text)); },
-      kEndLineLook));
+  if (!unit_open_) return 0;
+  const StopLook look = facts_ != nullptr ? kEndOrIncludeLook : kEndLineLook;
+  const StopTest stop = facts_ != nullptr ? (later_ends_told_ ? ends_unit_or_includes : ends_or_includes_or_later)
+                                          : (later_ends_told_ ? ends_unit_line : ends_or_later);
+  return static_cast<std::int64_t>(source.copy_lines(out, stop, look, copier_));
 }
 
 }  // namespace unitsplit

@@ -10,11 +10,15 @@
 #include "analysis/split_rules.h"
 #include "analysis/statement_image.h"
 #include "analysis/unit_name.h"
+#include "records/record_copy.h"
 
 namespace unitsplit {
 
 class CardRules final : public SplitRules {
  public:
+  // `copier` is the form of the bulk copy (records/record_copy.h): the
+  // widest that runs, unless a test holds another to it.
+  explicit CardRules(RecordCopier copier = best_copier()) : copier_(copier) {}
   // `text` is a line as the card reading rule gives it: at most 128
   // characters, the columns past its end blank.
   // A header that names nothing on its initial line (SUBROUTINE alone) is
@@ -26,7 +30,8 @@ class CardRules final : public SplitRules {
   const RuleSet& rule_set() const override { return kRuleSet; }
   // Inside a unit only the END test reads a line, and it needs the line
   // alone: the records that do not end the unit are copied many at a time
-  // (SourceFile::copy_lines).
+  // (SourceFile::copy_lines). When facts are wanted the copy stops at the
+  // INCLUDE lines too, which take_line then tells.
   std::int64_t copy_unit_records(SourceFile& source, OutputFile& out) override;
   UnitFileName file_name(std::string_view unit_name, int number) const override {
     return card_unit_file_name(unit_name, number);
@@ -50,6 +55,7 @@ class CardRules final : public SplitRules {
   LineVerdict take_while_naming(std::string_view text);
   LineVerdict named_start();
 
+  RecordCopier copier_;
   bool unit_open_ = false;
   ModuleFacts* facts_ = nullptr;
   // For the hints: a line of the open unit ends it in later Fortran; the

@@ -51,6 +51,24 @@ std::string_view include_statement(std::string_view statement) {
   return quoted_name(statement.substr(at));
 }
 
+// Whether the text from the statement field on, squeezed of blanks, begins
+// INCLUDE and a quote, case aside: what the card image squeezed shows
+// whenever it names a file, as it holds the same bytes in the same order
+// (the blank fill adds blanks only), told at far less cost.
+bool may_squeeze_to_include(std::string_view text) {
+  std::size_t at = statement_start(text);
+  const auto skip_blanks = [&] {
+    while (at < text.size() && text[at] == ' ') ++at;
+  };
+  for (const char k : std::string_view("INCLUDE")) {
+    skip_blanks();
+    if (at >= text.size() || upper(text[at]) != k) return false;
+    ++at;
+  }
+  skip_blanks();
+  return at < text.size() && is_quote(text[at]);
+}
+
 }  // namespace
 
 bool may_be_card_include(std::string_view text) {
@@ -59,7 +77,9 @@ bool may_be_card_include(std::string_view text) {
 }
 
 std::string_view card_included_name(std::string_view text) {
-  if (!may_be_card_include(text) || classify_text(text) != LineClass::Initial) return {};
+  if (!may_be_card_include(text) || !may_squeeze_to_include(text) || classify_text(text) != LineClass::Initial) {
+    return {};
+  }
   const StatementImage image = make_statement_image(make_card_image(make_field<kSourceLineWidth>(text)));
   const std::string_view squeezed = view(image.text).substr(kLabelWidth);
   if (!squeezed.starts_with("INCLUDE") || squeezed.size() <= 7 || !is_quote(squeezed[7])) return {};

@@ -202,8 +202,9 @@ class Copy {
 
 // The request is read into locals first: the moves into the buffer might
 // otherwise change it, as far as the compiler knows. Each window of chunks
-// is scanned first, in a loop free of branches, and then taken.
-template <class Form>
+// is scanned first, in a loop free of branches, and then taken. `Also`:
+// whether the look has a word to look for.
+template <class Form, bool Also>
 CopyResult copy_with(const CopyRequest& request) {
   Copy copy(request);
   const StopLook look = request.look;
@@ -211,10 +212,13 @@ CopyResult copy_with(const CopyRequest& request) {
   const char* const end = request.end;
   // The pass reads bytes before the first it scans, which are not the
   // copy's: the first chunk is scanned from a copy after LFs, as the
-  // record before it ended.
-  char head[kScanBack + kScanChunk];
+  // record before it ended. (The bytes it reads past a chunk can be read
+  // past `end`.)
+  char head[kScanBack + kScanChunk + kScanAhead];
   std::memset(head, kLf, kScanBack);
-  if (end - begin >= static_cast<std::ptrdiff_t>(kScanChunk)) std::memcpy(head + kScanBack, begin, kScanChunk);
+  if (end - begin >= static_cast<std::ptrdiff_t>(kScanChunk)) {
+    std::memcpy(head + kScanBack, begin, kScanChunk + kScanAhead);
+  }
   // Each window's masks, after those of the chunk before it: at first, of
   // an LF before the first record.
   LineMasks masks[kWindowChunks + 1];
@@ -225,8 +229,8 @@ CopyResult copy_with(const CopyRequest& request) {
     const std::size_t chunks = copy.fit(base, std::min(kWindowChunks, whole));
     if (chunks == 0) break;
     const char* const first = base == begin ? head + kScanBack : base;
-    window[0] = line_masks<Form>(first, look);
-    for (std::size_t c = 1; c < chunks; ++c) window[c] = line_masks<Form>(base + c * kScanChunk, look);
+    window[0] = line_masks<Form, Also>(first, look);
+    for (std::size_t c = 1; c < chunks; ++c) window[c] = line_masks<Form, Also>(base + c * kScanChunk, look);
     for (std::size_t c = 0; c < chunks; ++c, base += kScanChunk) {
       if (!copy.take_chunk<Form>(base, c == 0 ? first : base, window + c)) return copy.finish();
     }
@@ -235,10 +239,13 @@ CopyResult copy_with(const CopyRequest& request) {
   return copy.finish();
 }
 
-// The copy as a pass of the vector module, which makes it in each form.
+// The copy as a pass of the vector module, which makes it in each form; a
+// look without a word costs nothing for it.
 template <class Form>
 struct CopyPass {
-  static CopyResult run(const CopyRequest& request) { return copy_with<Form>(request); }
+  static CopyResult run(const CopyRequest& request) {
+    return request.look.also != 0 ? copy_with<Form, true>(request) : copy_with<Form, false>(request);
+  }
 };
 
 }  // namespace

@@ -55,10 +55,10 @@ class SourceFile {
   // (RecordReader::copy_records) until `stop(text)`, which keeps the rule
   // of `look`, takes one, which is left for read_line, as is any line that
   // loses text or does not lie whole in the block. Answers how many went;
-  // none with the whole-line rule.
-  std::size_t copy_lines(OutputFile& out, StopTest stop, StopLook look) {
+  // none with the whole-line rule. `copier` is the copy's form.
+  std::size_t copy_lines(OutputFile& out, StopTest stop, StopLook look, RecordCopier copier = best_copier()) {
     if (rule_ != LineRule::Cards) return 0;
-    const std::size_t copied = cards_.copy_records(out, stop, look);
+    const std::size_t copied = cards_.copy_records(out, stop, look, copier);
     lines_read_ += static_cast<std::int64_t>(copied);
     return copied;
   }

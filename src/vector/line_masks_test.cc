@@ -28,9 +28,11 @@ TEST(LineMasks, EveryFormGivesTheMasksOfThePlainOne) {
   std::mt19937 random(11);
   constexpr std::size_t kChunks = 1024;
   // Random bytes, then runs of one byte and of the pairs the masks look
-  // at across their chunks' edges (CR LF, blank CR LF, LF and a letter).
+  // at across their chunks' edges (CR LF, blank CR LF, LF and a letter, a
+  // word's first letters with and without blanks).
   std::string bytes = random_bytes(random, kChunks * kScanChunk + 64);
-  for (const std::string_view run : {"\n", "\r", " ", "\r\n", " \r\n", "\nE", "\n      e", "\x8a\x8d"}) {
+  for (const std::string_view run : {"\n", "\r", " ", "\r\n", " \r\n", "\nE", "\n      e", "\n      aSe", "\n      a e",
+                                     "\n      as E", "\neAs", "\ne s", "\x8a\x8d"}) {
     std::string edge;
     while (edge.size() < 4 * kScanChunk + 64) edge += run;
     bytes += edge.substr(0, 4 * kScanChunk + 64);
@@ -38,7 +40,9 @@ TEST(LineMasks, EveryFormGivesTheMasksOfThePlainOne) {
   const std::size_t chunks = (bytes.size() - 64) / kScanChunk;
   for (const NamedForm& form : forms_that_run()) {
     const Scan scan = PassForms<LineMaskScan>::in(form.form);
-    for (const StopLook look : {StopLook{'e', '\t', 7}, StopLook{'s', '#', 2}, StopLook{'a', ' ', kScanBack}}) {
+    // With and without a word, whose next two bytes the pass reads.
+    for (const StopLook look : {StopLook{'e', '\t', 7}, StopLook{'e', '\t', 7, 'a', 's', 'e'},
+                                StopLook{'s', '#', 2, 'e', 'a', 's'}, StopLook{'a', ' ', kScanBack}}) {
       for (std::size_t offset : {kScanBack, kScanBack + 1, std::size_t{31}, std::size_t{33}}) {  // unaligned too
         const char* const from = bytes.data() + offset;
         std::vector<LineMasks> want(chunks), got(chunks);
