@@ -29,10 +29,15 @@ bool NameSet::pack(std::string_view name, Key& key) {
   for (char c : name) {
     const int s = symbol(c);
     if (s < 0) return false;
-    for (int b = 0; b < 6; ++b, ++bit) {
-      if ((s >> b & 1) == 0) continue;
-      (bit < 64 ? key.low : key.high) |= std::uint64_t{1} << (bit % 64);
+    // Six bits at `bit`, those past bit 63 of the low word in the high one.
+    const auto bits = static_cast<std::uint64_t>(s);
+    if (bit < 64) {
+      key.low |= bits << bit;
+      if (bit > 58) key.high |= bits >> (64 - bit);
+    } else {
+      key.high |= bits << (bit - 64);
     }
+    bit += 6;
   }
   return true;
 }
