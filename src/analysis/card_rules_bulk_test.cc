@@ -81,7 +81,7 @@ TEST(CardRules, EveryIncludeLineDeepInALongUnitIsToldWithTheBulkCopyOn) {
   std::string source = "      SUBROUTINE DEEP\r\n";
   std::string expected;
   std::size_t next_include = 0;
-  for (int i = 0; i < 200000; ++i) {
+  for (std::size_t i = 0; i < 200000; ++i) {
     // An INCLUDE line now and then, two in a row once.
     if (i % 9973 == 5000 || i == 150001) {
       const std::string_view line = kIncludes[next_include++ % std::size(kIncludes)];
