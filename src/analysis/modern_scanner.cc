@@ -140,8 +140,7 @@ bool ModernScanner::take_quiet_fixed_line(std::string_view line, bool line_may_h
   if (!read_label_field(line, statement_start, mark)) return true;
   const std::string_view statement = statement_field(line, statement_start);
   // A continuation of an END joins the ended unit, which take_line tells.
-  if (continuation_mark(mark))
-    return decided_ && !ended_on_initial_line_ && skims_quietly(statement, 0, line_may_hold);
+  if (continuation_mark(mark)) return decided_ && !ended_on_initial_line_ && skims_quietly(statement, 0, line_may_hold);
   const std::size_t start = first_nonblank(statement);
   if (start == statement.size()) return true;
   return take_quiet_statement(statement, start, line_may_hold);

@@ -36,16 +36,16 @@ class RandomLines {
  private:
   std::string line(SourceForm form) {
     static const std::vector<std::string> kFixedStarts = {
-        "      ", "      ", "      ",   "      ",     "     &", "     1", "     0", "\t",     " \t",    "\t&",
-        "10    ", "12345 ", "   1\t",   "C",          "c",      "*",      "!",      "   ! ",  "",       "#if 0",
-        "#endif", "#else",  "#ifdef X", "#if 1",      "      ", "  170 ", " 9999 ", "     +", "     *", "     \t",
-        "    ",   "   1",   "        ", "          ", "  \t ",  "\t1",    "\t9",    "  \t2",
-        "\f",     "\f     ", "     \f", "  \f   ", "      \f",
+        "      ", "      ", "      ",  "      ",  "     &",   "     1",   "     0",     "\t",     " \t",
+        "\t&",    "10    ", "12345 ",  "   1\t",  "C",        "c",        "*",          "!",      "   ! ",
+        "",       "#if 0",  "#endif",  "#else",   "#ifdef X", "#if 1",    "      ",     "  170 ", " 9999 ",
+        "     +", "     *", "     \t", "    ",    "   1",     "        ", "          ", "  \t ",  "\t1",
+        "\t9",    "  \t2",  "\f",      "\f     ", "     \f",  "  \f   ",  "      \f",
     };
     static const std::vector<std::string> kFreeStarts = {
         "",  "",      "",       "  ",    "    ",     "\t", "& ",     "  &",          "10 ",
         "!", "#if 0", "#endif", "#else", "#ifdef X", "  ", "   10 ", "            ", "                     ",
-        "1", "\f", "  \f", "\f& ",
+        "1", "\f",    "  \f",   "\f& ",
     };
     const auto& starts = form == SourceForm::Free ? kFreeStarts : kFixedStarts;
     std::string text = pick(starts);
