@@ -55,7 +55,7 @@ TEST(Modern, AFormFeedIsABlankAndIsWrittenAsItStands) {
   Lines fixed_body;
   for (const std::string& line : body) fixed_body.push_back("    " + line);
   const Lines fixed_a = cat({{"      SUBROUTINE A"}, fixed_body, {"      E\fND SUBROUTINE A"}});
-  const Lines fixed_b = {"\f     SUBROUTINE B", "     \fEND"};
+  const Lines fixed_b = {"      SUBROUTINE\fB", "\f", "      END"};
   for (const bool free : {true, false}) {
     Sandbox box;
     const Lines a = free ? free_a : fixed_a;

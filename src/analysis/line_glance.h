@@ -196,8 +196,7 @@ inline bool fixed_line_passes_at_a_glance(const char* line, const FirstWords& wo
 // takes them, whose constants are followed as the quiet test follows them
 // and must all close on the line. A preprocessor line and one shorter than
 // eight bytes go the ordinary way. (A "!" in the label field makes a
-// comment, which is passed whatever the look makes of the rest; a form feed
-// there is a blank label or column 6, no continuation mark.)
+// comment, which is passed whatever the look makes of the rest.)
 inline bool fixed_line_passes_with_state_bytes(const char* line, std::size_t text_size, const FirstWords& words) {
   using namespace line_glance;
   constexpr std::uint32_t kLabelField = 0x3F;
@@ -209,8 +208,7 @@ inline bool fixed_line_passes_with_state_bytes(const char* line, std::size_t tex
   const auto field = static_cast<std::size_t>(std::countr_zero(tabs | 0x20U)) + 1;
   const std::size_t field_end = std::min(text_size, field + kStatementWidth);
   const char mark = line[kLabelWidth - 1];
-  if (tabs == 0 && mark != ' ' && mark != '0' && mark != kFormFeed)
-    return skims_closed(line, field, field_end, SourceForm::Fixed);
+  if (tabs == 0 && mark != ' ' && mark != '0') return skims_closed(line, field, field_end, SourceForm::Fixed);
   const std::size_t start = first_nonblank(masks, field);
   if (start >= field_end) return true;  // a blank statement field
   const std::uint64_t statement = load_word(line + start);

@@ -34,8 +34,9 @@ std::size_t first_nonblank(std::string_view s) {
 
 bool fixed_comment_mark(char c) { return c == 'C' || c == 'c' || c == '*' || c == '!'; }
 
-// Column 6 neither blank nor zero.
-bool continuation_mark(char mark) { return mark != ' ' && mark != '0' && mark != kFormFeed; }
+// Column 6 neither blank nor zero: a form feed there, in the label field
+// and no part of the statement, is a mark like any other character.
+bool continuation_mark(char mark) { return mark != ' ' && mark != '0'; }
 
 // A fixed-form statement text that is, or may become, END: it is judged
 // at once, as a line of its own.

@@ -142,7 +142,7 @@ class ReferenceScanner {
   }
 
   // Fixed form: columns 1 to 5 hold a label and column 6 a continuation
-  // mark (neither blank, a form feed being one, nor 0), or a TAB in columns 1 to 6 ends the label
+  // mark (neither blank nor 0, a form feed too), or a TAB in columns 1 to 6 ends the label
   // field and the statement text starts after it, or after the digit 1 to 9
   // that follows it and marks a continuation; it has at most 66
   // characters, those of columns 7 to 72. A statement is judged when the
@@ -166,7 +166,7 @@ class ReferenceScanner {
       mark = continues ? digit : ' ';
     }
     const std::string_view field = text_start < line.size() ? line.substr(text_start, 66) : std::string_view();
-    const bool initial = mark == ' ' || mark == '\f' || mark == '0';
+    const bool initial = mark == ' ' || mark == '0';
     if (initial) {
       if (field.find_first_not_of(kBlanks) == std::string_view::npos) return;  // a blank line
       end_statement();
