@@ -91,9 +91,17 @@ struct StateByteForm<Sse2Form> : Sse2Lanes {
 
 template <>
 struct StateByteForm<Avx2Form> : Avx2Lanes {
+  // The bytes that may be state bytes have each a low nibble of its own:
+  // "!" to "'" 1 to 7, ";" B, the form feed C. A byte is one of them when
+  // the table's byte at its low nibble is the byte itself; the others hold
+  // a byte with the high bit set, which no byte below 0x80 equals, and a
+  // byte from 0x80 up looks up 0.
   [[gnu::target("avx2")]] static std::uint64_t may32(const char* at) {
     const __m256i v = load(at);
-    return mask(_mm256_or_si256(_mm256_or_si256(within(v, '!', '\''), equal(v, ';')), equal(v, kFormFeed)));
+    const __m256i table = _mm256_setr_epi8(                                                            //
+        -128, '!', '"', '#', '$', '%', '&', '\'', -120, -119, -118, ';', kFormFeed, -115, -114, -113,  //
+        -128, '!', '"', '#', '$', '%', '&', '\'', -120, -119, -118, ';', kFormFeed, -115, -114, -113);
+    return mask(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v));
   }
   [[gnu::target("avx2")]] static std::uint64_t may_in_chunk(const char* chunk) {
     return may32(chunk) | may32(chunk + 32) << 32;
