@@ -60,6 +60,13 @@ const std::string kFreeForm =
 const std::string kFreeFormHint =
     "unitsplit: hint: PROG.FOR reads like free form (line 1: module m); use --modern (with --free-form when its name "
     "does not say the form)\n";
+const std::string kAmpersandsBetweenUnits =
+    dos({"      SUBROUTINE A", "      END", "     1X = Y +&", "C     NOTE", "      SUBROUTINE B", "      END",
+         "     2X = Y +&", "      SUBROUTINE C", "      END", "     3X = Y +&", "      SUBROUTINE D", "      END",
+         "     4X = Y +&", "      SUBROUTINE E", "      END"});
+const std::string kAmpersandHint =
+    "unitsplit: hint: PROG.FOR reads like free form (line 3: 1X = Y +&); use --modern (with --free-form when its name "
+    "does not say the form)\n";
 const std::string kDefines = "#define RK 8\nmodule a\nend module a\nmodule b\nend module b\n";
 
 // The wrong rules or the wrong form: each hint once, naming the first line
@@ -84,6 +91,18 @@ TEST(Hints, AWrongReadingIsTold) {
        {"--modern"},
        "",
        "unitsplit: hint: PROG.FOR reads like free form (line 1: x = a +&); use --free-form\n"},
+      // The card rules read the lines between units one after the other,
+      // whatever else they are asked for.
+      {"free-form continuations between units", "PROG.FOR", kAmpersandsBetweenUnits, {}, "", kAmpersandHint},
+      {"the same with a makefile", "PROG.FOR", kAmpersandsBetweenUnits, {"--makefile=Makefile"}, "", kAmpersandHint},
+      {"card continuations ending in & between units",
+       "PROG.FOR",
+       dos({"      SUBROUTINE A", "      END", "     1X = Y +&", "     2  Z", "      SUBROUTINE B", "      END",
+            "     1X = Y +&", "     2  Z", "      SUBROUTINE C", "      END", "     1X = Y +&", "     2  Z",
+            "      SUBROUTINE D", "      END", "     1X = Y +&", "     2  Z", "      SUBROUTINE E", "      END"}),
+       {},
+       "",
+       ""},
       // A few such lines may be typos.
       {"three free-form lines", "PROG.FOR", dos({"  x", "  y", "  z", "      SUBROUTINE S", "      END"}), {}, "", ""},
       {"a #define before two units",

@@ -44,6 +44,33 @@ TEST(Modern, FreeFormUnitsNamedWhole) {
   EXPECT_EQ(read_file(box.path("LIB.CMD")), lib_cmd("prog.LIB", {"SHAPES.OBJ", "MAIN_PROG.OBJ"}));
 }
 
+// A form feed is a blank to the statement, in a unit's bulk of lines too,
+// and is written as it stands: the ENDs below end their units in either
+// form.
+TEST(Modern, AFormFeedIsABlankAndIsWrittenAsItStands) {
+  Lines body;
+  for (int i = 0; i < 300; ++i) body.push_back("  x(" + std::to_string(i) + ") = 1");
+  const Lines free_a = cat({{"\fsubroutine a"}, body, {"end\fsubroutine a"}});
+  const Lines free_b = {"subroutine b", "  y = 'a\fb'", "\fend"};
+  Lines fixed_body;
+  for (const std::string& line : body) fixed_body.push_back("    " + line);
+  const Lines fixed_a = cat({{"      SUBROUTINE A"}, fixed_body, {"      E\fND SUBROUTINE A"}});
+  const Lines fixed_b = {"      SUBROUTINE\fB", "\f", "      END"};
+  for (const bool free : {true, false}) {
+    Sandbox box;
+    const Lines a = free ? free_a : fixed_a;
+    const Lines b = free ? free_b : fixed_b;
+    const std::string source = free ? "feed.f90" : "FEED.FOR";
+    const std::string extension = free ? ".F90" : ".FOR";
+    box.write(source, unix_text(cat({a, b})));
+    RunResult r = box.run({"--modern", source});
+    EXPECT_EQ(r.exit_status, 0) << source;
+    EXPECT_EQ(r.err, "") << source;
+    EXPECT_EQ(read_file(box.path("A" + extension)), unix_text(a)) << source;
+    EXPECT_EQ(read_file(box.path("B" + extension)), unix_text(b)) << source;
+  }
+}
+
 TEST(Modern, NamesTakenGetANumberBeforeTheExtension) {
   Sandbox box;
   box.write("PROG.FOR", dos({"      SUBROUTINE SOLVE", "      END SUBROUTINE SOLVE", "      RECURSIVE SUBROUTINE SOLVE",

@@ -20,7 +20,8 @@ using body_words::kWordStarts;
 using body_words::PackedStart;
 using body_words::start_for;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+// A form feed is a blank to the statement.
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\f'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 bool is_letter(char c) { return upper(c) >= 'A' && upper(c) <= 'Z'; }

@@ -63,14 +63,34 @@ LineVerdict CardRules::take_line(std::string_view text) {
     }
     return verdict;
   }
-  if (free_form_lines_ < kFreeFormLinesTold && holds_free_form_only(text)) [[unlikely]] {
-    free_form_lines_ += 1;
-    verdict.note = LineNote::FreeFormOnly;
-  }
+  if (free_form_lines_ < kFreeFormLinesTold) [[unlikely]]
+    verdict.note = note_free_form(text);
   if (naming_) [[unlikely]]
-    return noted(take_while_naming(text), verdict.note);
-  if (classify_text(text) == LineClass::Initial) return noted(start_unit(text), verdict.note);
+    verdict = noted(take_while_naming(text), verdict.note);
+  else if (classify_text(text) == LineClass::Initial)
+    verdict = noted(start_unit(text), verdict.note);
+  if (unit_open_) ampersand_.forget();
   return verdict;
+}
+
+// Between units, where every line is read in turn: a line only free form
+// holds, or one that shows such a line before it, or both.
+LineNote CardRules::note_free_form(std::string_view text) {
+  const bool before = ampersand_.take(text);
+  const bool here = holds_free_form_only(text);
+  if (!before) {
+    free_form_lines_ += here ? 1 : 0;
+    return here ? LineNote::FreeFormOnly : LineNote::None;
+  }
+  free_form_lines_ += here ? 2 : 1;
+  noted_line_too_ = here;
+  if (here) noted_line_ = quote_line(text);
+  return LineNote::FreeFormOnlyBefore;
+}
+
+void CardRules::see_noted_lines(std::int64_t number, FirstLine& seen) const {
+  seen.see_quoted(number - ampersand_.shown_back(), ampersand_.shown_text());
+  if (noted_line_too_) seen.see_quoted(number, noted_line_);
 }
 
 LineVerdict CardRules::noted(LineVerdict verdict, LineNote note) {

@@ -42,6 +42,9 @@ class CardRules final : public SplitRules {
   // The card rules know no modules: they tell the INCLUDE lines only, each
   // of which is then taken by take_line, none copied many at a time.
   void tell_modules(ModuleFacts* facts) override { facts_ = facts; }
+  // The line ending in "&" that the last line showed, and that line too
+  // when it only free form holds.
+  void see_noted_lines(std::int64_t number, FirstLine& seen) const override;
 
  private:
   static constexpr RuleSet kRuleSet{};
@@ -53,6 +56,7 @@ class CardRules final : public SplitRules {
   void end_unit(LineVerdict& verdict);
   static LineVerdict noted(LineVerdict verdict, LineNote note);
   LineVerdict take_while_naming(std::string_view text);
+  LineNote note_free_form(std::string_view text);
   LineVerdict named_start();
 
   RecordCopier copier_;
@@ -63,6 +67,12 @@ class CardRules final : public SplitRules {
   bool unit_has_later_end_ = false;
   bool later_ends_told_ = false;
   int free_form_lines_ = 0;
+  // Only the lines between units are read one after the other: a line
+  // ending in "&" that opens a unit shows nothing, since the next is not
+  // read. The line noted with the one before it (FreeFormOnlyBefore).
+  AmpersandSign ampersand_;
+  bool noted_line_too_ = false;
+  QuotedLine noted_line_;
   // A header's name waits for its continuation lines; the verdict that
   // starts its unit is kept meanwhile.
   bool naming_ = false;

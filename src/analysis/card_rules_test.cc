@@ -110,5 +110,43 @@ TEST(CardRules, TheStartIsToldOnTheLineAfterTheContinuations) {
             (Said{"1: starts MAIN", "4: ends"}));
 }
 
+// The lines only free form holds, as the splitter sees them from the
+// notes: how many, and the first by its number and text.
+std::string free_form_seen(const std::vector<std::string>& lines) {
+  CardRules rules;
+  FirstLine seen;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string padded = lines[i] + std::string(32, ' ');
+    const auto number = static_cast<std::int64_t>(i + 1);
+    const LineVerdict v = rules.take_line(std::string_view(padded).substr(0, lines[i].size()));
+    if (v.note == LineNote::FreeFormOnly) seen.see(number, lines[i]);
+    if (v.note == LineNote::FreeFormOnlyBefore) rules.see_noted_lines(number, seen);
+  }
+  return std::to_string(seen.count) + " from " + std::to_string(seen.number) + ": " + std::string(seen.text.view());
+}
+
+// Between units, where the rules read every line, a line ending in "&"
+// that no continuation line follows counts among the lines only free form
+// holds; one that opens a unit does not, since the rules do not read the
+// line after it.
+TEST(CardRules, ALineEndingInAmpersandThatNothingContinues) {
+  const struct {
+    std::vector<std::string> lines;
+    std::string seen;
+  } cases[] = {
+      {{"     1X = Y +&", "C     NOTE", "", "      SUBROUTINE B", "      END"}, "1 from 1: 1X = Y +&"},
+      {{"     1X = Y +&", "     2  + Z &", "     3  + W", "      SUBROUTINE B", "      END"}, "0 from 0: "},
+      {{"     1X = 1 ! A &", "      SUBROUTINE B", "      END"}, "0 from 0: "},
+      // The line that shows the sign holds one of its own.
+      {{"     1X = Y +&", "  y = 1", "      END"}, "2 from 1: 1X = Y +&"},
+      {{"      SUBROUTINE A(X, &", "      Y = 1", "      END"}, "0 from 0: "},
+      // A header's continuation lines are read too.
+      {{"      SUBROUTINE", "     &  S &", "C", "      X = 1", "      END"}, "1 from 2: &  S &"},
+      // After a unit's END.
+      {{"      SUBROUTINE A", "      END", "     1X = Y +&", "      SUBROUTINE B", "      END"}, "1 from 3: 1X = Y +&"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(free_form_seen(c.lines), c.seen) << c.lines[0];
+}
+
 }  // namespace
 }  // namespace unitsplit

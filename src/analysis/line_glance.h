@@ -6,6 +6,11 @@
 // first look is the cheapest, for the most common kinds; the second, on the
 // line's first bytes as masks, takes most of the others.
 //
+// A form feed is a blank to the statement, but none of these looks reads
+// it as one: a line that holds one is never passed (the lines without a
+// byte that may be a state byte hold none, and the look at the others stops
+// at it).
+//
 // Every look is made for a scanner that ModernScanner::glance_ready says is
 // ready. A true answer says that the scanner's quiet test would take the
 // line and change nothing at all, so that the line need not be given to it;
@@ -72,16 +77,17 @@ inline std::size_t first_nonblank(const GlanceMasks& masks, std::size_t from) {
 // with no character constant open at `from`, read as the scanner's skim
 // reads them, leave none open and hold no ";" outside a constant, which
 // would start another statement; a "!" outside a constant ends them (the
-// rest is a comment). In free form no "&" may come at all. kSearchBlock
+// rest is a comment). In free form no "&" may come at all, and in either
+// form no form feed, which the look before took for no blank. kSearchBlock
 // bytes past `to` can be read.
 inline bool skims_closed(const char* line, std::size_t from, std::size_t to, SourceForm form) {
   char quote = 0;
   for (std::size_t block = from; block < to; block += kSearchBlock) {
-    unsigned hits = state_byte_mask(line + block);
+    unsigned hits = glance_stop_mask(line + block);
     if (to - block < kSearchBlock) hits &= (1U << (to - block)) - 1;
     for (; hits != 0; hits &= hits - 1) {
       const char c = line[block + static_cast<std::size_t>(std::countr_zero(hits))];
-      if (form == SourceForm::Free && c == '&') return false;
+      if ((form == SourceForm::Free && c == '&') || c == kFormFeed) return false;
       if (quote != 0) {
         if (c == quote) quote = 0;
       } else if (c == '!') {

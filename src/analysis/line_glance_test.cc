@@ -95,6 +95,16 @@ TEST(LineGlance, EachLookPassesTheLinesItIsFor) {
       {"                  x = 1\n", "wc", SourceForm::Free},
       {"    ! a comment\n", "c", SourceForm::Free},
       {"    write (*, '(a, \"; \")') 'row ! ', i\n", "c", SourceForm::Free},
+      // A form feed, a blank no look reads, sends its line the ordinary
+      // way; in column 6 it is a continuation mark, and the statement after
+      // it is looked at.
+      {"      CALL\fSOLVE(A)\r\n", "", SourceForm::Fixed},
+      {"      X = 'A\fB'\r\n", "", SourceForm::Fixed},
+      {"\f\r\n", "", SourceForm::Fixed},
+      {"     \fX = 1\r\n", "c", SourceForm::Fixed},
+      {"     \fEND = 1 ; END\r\n", "", SourceForm::Fixed},
+      {"    x = 1\f\n", "", SourceForm::Free},
+      {"\f    x = 1\n", "", SourceForm::Free},
   };
   const FirstWords& words = first_words(false);
   for (const auto& c : cases) {

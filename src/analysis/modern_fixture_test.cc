@@ -55,6 +55,9 @@ TEST(ModernFixtures, UnitsOfEachSampleSource) {
       {"long_lines.f90", {"WIDE 1-7", "AFTER_WIDE 8-10"}},
       {"traverse.f", {"TRAVERSE 1-17", "ADJUST 18-28", "GRID 29-40", "BLOCKDAT 41-45", "DPOW 46-51"}},
       {"LEGACY.FOR", {"SOLVE 1-8", "INTERPOLATE 9-13", "COUNTER 14-17"}},
+      // Form feeds are blanks.
+      {"pages.f90", {"PAGES 1-10", "REPORT 11-16", "PAGED 17-20"}},
+      {"pages.f", {"FIRST 1-6", "SECOND 7-11", "PAGED 12-18"}},
   };
   for (const Fixture& f : fixtures) {
     SCOPED_TRACE(f.name);

@@ -5,6 +5,7 @@
 
 #include "analysis/byte_search.h"
 #include "analysis/card_columns.h"
+#include "vector/state_bytes.h"
 
 namespace unitsplit {
 
@@ -14,13 +15,16 @@ namespace {
 using card_columns::kLabelWidth;
 using card_columns::kStatementWidth;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+// A form feed, a page break in a listing, is a blank to the statement (its
+// byte is still written as it stands): kFormFeed.
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == kFormFeed; }
 
 // Most lines show it in their first eight bytes, looked at together.
 std::size_t first_nonblank(std::string_view s) {
   if (s.size() >= sizeof(std::uint64_t)) {
     const std::uint64_t first = load_word(s.data());
-    const std::uint64_t nonblank = ~(bytes_equal(first, ' ') | bytes_equal(first, '\t')) & kEveryHighBit;
+    const std::uint64_t blanks = bytes_equal(first, ' ') | bytes_equal(first, '\t') | bytes_equal(first, kFormFeed);
+    const std::uint64_t nonblank = ~blanks & kEveryHighBit;
     if (nonblank != 0) return static_cast<std::size_t>(std::countr_zero(nonblank)) / 8;
   }
   std::size_t i = 0;
@@ -29,6 +33,10 @@ std::size_t first_nonblank(std::string_view s) {
 }
 
 bool fixed_comment_mark(char c) { return c == 'C' || c == 'c' || c == '*' || c == '!'; }
+
+// Column 6 neither blank nor zero: a form feed there, in the label field
+// and no part of the statement, is a mark like any other character.
+bool continuation_mark(char mark) { return mark != ' ' && mark != '0'; }
 
 // A fixed-form statement text that is, or may become, END: it is judged
 // at once, as a line of its own.
@@ -133,8 +141,7 @@ bool ModernScanner::take_quiet_fixed_line(std::string_view line, bool line_may_h
   if (!read_label_field(line, statement_start, mark)) return true;
   const std::string_view statement = statement_field(line, statement_start);
   // A continuation of an END joins the ended unit, which take_line tells.
-  if (mark != ' ' && mark != '0')
-    return decided_ && !ended_on_initial_line_ && skims_quietly(statement, 0, line_may_hold);
+  if (continuation_mark(mark)) return decided_ && !ended_on_initial_line_ && skims_quietly(statement, 0, line_may_hold);
   const std::size_t start = first_nonblank(statement);
   if (start == statement.size()) return true;
   return take_quiet_statement(statement, start, line_may_hold);
@@ -248,7 +255,7 @@ void ModernScanner::take_fixed_line(std::string_view line) {
   char mark;
   if (!read_label_field(line, statement_start, mark)) return;
   const std::string_view statement = statement_field(line, statement_start);
-  const bool continuation = mark != ' ' && mark != '0';
+  const bool continuation = continuation_mark(mark);
   std::size_t start = 0;
   if (!continuation) {
     start = first_nonblank(statement);
@@ -357,6 +364,7 @@ void ModernScanner::collect(std::string_view text) {
       case ';': end_statement(); break;
       case ' ':
       case '\t':
+      case kFormFeed:
         // The blanks after an "&" that ends the line are no part of the
         // statement: a word split there goes on after the "&" that begins
         // the next line.

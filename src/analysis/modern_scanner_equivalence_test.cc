@@ -205,6 +205,20 @@ TEST(ModernScannerEquivalence, QuickLinesNextToStateChanges) {
        {"      MODULE M", "      TYPE", "     & T", "      INTEGER I", "      END TYPE", "      INTERFACE",
         "      FUNCTION", "     & F(X)", "      END", "      END INTERFACE", "      CONTAINS", "      SUBROUTINE",
         "     & S", "      END SUBROUTINE S", "      END MODULE M", "     & ; X = 1"}},
+      // A form feed is a blank to the statement, wherever it stands in it:
+      // in a word or between words, at a line's start, after an "&"; in a
+      // constant it is a character of it. In the label field it is a label
+      // character, in column 6 a continuation mark.
+      {SourceForm::Free,
+       {"subroutine s", "end\fsubroutine", "subroutine t", "\fend", "module m", "  x = 1 &\f", "\f&  + 2",
+        "  y = 'a\fb' ; end\f", "end module m"}},
+      {SourceForm::Fixed,
+       {"      SUBROUTINE S", "      X = 1", "      END\fSUBROUTINE", "      SUBROUTINE T", "      E\fND",
+        "\f     SUBROUTINE U", "     \fEND", "      FUNCTION F", "      Y = 'A\fB'", "\f", "      \f", "     \f",
+        "      END"}},
+      {SourceForm::Fixed,
+       {"      MODULE M", "      CONTAINS\f", "      SUBROUTINE", "     &\fS", "      CALL\fX", "      END",
+        "\f  \fEND"}},
       // A byte-order mark before the first line.
       {SourceForm::Free, {"\xEF\xBB\xBFmodule m", "end module m"}},
       {SourceForm::Fixed, {"\xEF\xBB\xBF      SUBROUTINE S", "     &  (X)", "      END"}},

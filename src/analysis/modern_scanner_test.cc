@@ -77,6 +77,19 @@ TEST(ModernScanner, AByteOrderMarkBeforeTheFirstLine) {
   EXPECT_EQ(free_units({"x = 1", "\xEF\xBB\xBFmodule m", "end"}), (Units{"MAIN 1-3"}));
 }
 
+// A form feed is a blank to the statement in either form: between words,
+// inside a fixed-form word, at a line's start and after an "&"; in a
+// constant it is a character of it. In column 6, no part of the statement,
+// it marks a continuation line as any other character does.
+TEST(ModernScanner, AFormFeedIsABlank) {
+  EXPECT_EQ(free_units({"subroutine s", "end\fsubroutine", "\fsubroutine\ft", "\fend", "module &\f", "\f& m",
+                        "  x = '\fend' ; end\f"}),
+            (Units{"S 1-2", "T 3-4", "M 5-7"}));
+  EXPECT_EQ(fixed_units({"      SUBROUTINE S", "      E\fND", "      SUBROUTINE", "     \fT", "      END",
+                         "      FUNCTION", "     &\fF", "\f", "      X = 'A\f", "     &END'", "      END\fFUNCTION F"}),
+            (Units{"S 1-2", "T 3-5", "F 6-11"}));
+}
+
 TEST(ModernScanner, FreeFormContinuationStringsAndSemicolons) {
   EXPECT_EQ(free_units({
                 "subroutine a(x, &",               // 1 header completes on line 3

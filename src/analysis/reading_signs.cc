@@ -117,15 +117,25 @@ bool ends_in_ampersand(std::string_view text) {
 
 }  // namespace
 
-void FreeFormSigns::take(std::int64_t number, std::string_view text) {
-  if (is_fixed_comment(text)) return;
-  if (ampersand_line_ != 0 && !is_fixed_continuation(text)) seen_.see_quoted(ampersand_line_, ampersand_text_);
-  ampersand_line_ = 0;
-  if (holds_free_form_only(text)) seen_.see(number, text);
-  if (ends_in_ampersand(text)) [[unlikely]] {
-    ampersand_line_ = number;
-    ampersand_text_ = quote_line(text);
+bool AmpersandSign::take(std::string_view text) {
+  if (waiting_ >= 0) waiting_ += 1;
+  if (is_fixed_comment(text)) return false;
+  const bool shown = waiting_ > 0 && !is_fixed_continuation(text);
+  if (shown) [[unlikely]] {
+    shown_back_ = waiting_;
+    shown_text_ = waiting_text_;
   }
+  waiting_ = -1;
+  if (ends_in_ampersand(text)) [[unlikely]] {
+    waiting_ = 0;
+    waiting_text_ = quote_line(text);
+  }
+  return shown;
+}
+
+void FreeFormSigns::take(std::int64_t number, std::string_view text) {
+  if (ampersand_.take(text)) seen_.see_quoted(number - ampersand_.shown_back(), ampersand_.shown_text());
+  if (holds_free_form_only(text)) seen_.see(number, text);
 }
 
 bool is_define_line(std::string_view text) {

@@ -50,9 +50,29 @@ bool is_later_end_line(std::string_view text);
 // the columns after a TAB that ends the label field are not looked at.
 bool holds_free_form_only(std::string_view text);
 
+// A line of a fixed-form reading that ends in "&" (not in a comment) and
+// whose next line, comment and blank lines aside, is no continuation line:
+// only free form holds it. Lines are taken in order, one after the other.
+class AmpersandSign {
+ public:
+  // True when `text` shows the sign of the last line that ended in "&":
+  // that line, shown_back() lines before this one, quoted as shown_text().
+  bool take(std::string_view text);
+  // The lines after the last one taken are not taken: a line ending in "&"
+  // before them shows nothing.
+  void forget() { waiting_ = -1; }
+  std::int64_t shown_back() const { return shown_back_; }
+  const QuotedLine& shown_text() const { return shown_text_; }
+
+ private:
+  std::int64_t waiting_ = -1;  // lines taken since the line ending in "&" that waits; -1: none
+  QuotedLine waiting_text_;
+  std::int64_t shown_back_ = 0;
+  QuotedLine shown_text_;
+};
+
 // The lines of a fixed-form reading that only free form holds, taken in
-// order: those holds_free_form_only finds, and a line ending in "&" whose
-// next line (comment and blank lines aside) is no continuation line.
+// order: those holds_free_form_only finds, and those AmpersandSign finds.
 class FreeFormSigns {
  public:
   void take(std::int64_t number, std::string_view text);
@@ -60,8 +80,7 @@ class FreeFormSigns {
 
  private:
   FirstLine seen_;
-  std::int64_t ampersand_line_ = 0;  // the last line ended in "&"
-  QuotedLine ampersand_text_;
+  AmpersandSign ampersand_;
 };
 
 // A #define or #undef, the "#" in column 1 or after blanks.

@@ -73,6 +73,10 @@ enum class LineNote : std::uint8_t {
   // Only free form holds a line like this: read as fixed form, the source
   // splits into nonsense.
   FreeFormOnly,
+  // Only free form holds a line before this one, which this one shows (a
+  // line ending in "&" that this one does not continue), and maybe this
+  // one too: the rules tell which (SplitRules::see_noted_lines).
+  FreeFormOnlyBefore,
   // A #define or #undef before the first unit, which only the first unit's
   // file will hold.
   DefineBeforeUnits,
@@ -206,6 +210,13 @@ class SplitRules {
   // modules tell nothing.
   virtual void tell_modules(ModuleFacts* facts) { (void)facts; }
   virtual RuleFindings findings() const { return {}; }
+  // The lines that the verdict of line `number`, the last one taken, notes
+  // as FreeFormOnlyBefore, each seen by `seen`. Rules that note none see
+  // nothing.
+  virtual void see_noted_lines(std::int64_t number, FirstLine& seen) const {
+    (void)number;
+    (void)seen;
+  }
 };
 
 }  // namespace unitsplit

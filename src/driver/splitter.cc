@@ -191,6 +191,7 @@ void Splitter::note_line(std::string_view line, LineNote note) {
       }
       break;
     case LineNote::FreeFormOnly: findings_.free_form.see(number, line); break;
+    case LineNote::FreeFormOnlyBefore: rules_.see_noted_lines(number, findings_.free_form); break;
     case LineNote::DefineBeforeUnits: findings_.define.see(number, line); break;
     case LineNote::None: break;
   }

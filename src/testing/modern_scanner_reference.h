@@ -58,7 +58,11 @@ class ReferenceScanner {
   void tell_modules(ModuleFacts* facts) { modules_.tell(facts); }
 
  private:
-  static bool is_blank(char c) { return c == ' ' || c == '\t'; }
+  // A form feed is a blank to the statement; a directive knows blanks and
+  // TABs only.
+  static bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\f'; }
+  static bool is_directive_blank(char c) { return c == ' ' || c == '\t'; }
+  static constexpr const char* kBlanks = " \t\f";
   static bool is_quote(char c) { return c == '\'' || c == '"'; }
 
   // The quote that a constant open at the end of `text` began with, or 0.
@@ -93,12 +97,12 @@ class ReferenceScanner {
   bool preprocessor_skips(std::string_view line) {
     if (line.empty() || line[0] != '#') return skipping();
     std::size_t at = 1;
-    while (at < line.size() && is_blank(line[at])) ++at;
+    while (at < line.size() && is_directive_blank(line[at])) ++at;
     std::string word;
     while (at < line.size() && line[at] >= 'a' && line[at] <= 'z') word += line[at++];
     std::string rest(line.substr(at));
-    while (!rest.empty() && is_blank(rest.front())) rest.erase(rest.begin());
-    while (!rest.empty() && is_blank(rest.back())) rest.pop_back();
+    while (!rest.empty() && is_directive_blank(rest.front())) rest.erase(rest.begin());
+    while (!rest.empty() && is_directive_blank(rest.back())) rest.pop_back();
     if (word == "if" || word == "ifdef" || word == "ifndef") {
       // Only a level inside a skipped one, or "#if 0", skips.
       conditions_.push_back(skipping() || (word == "if" && rest == "0"));
@@ -130,7 +134,7 @@ class ReferenceScanner {
     // The "&" goes, and so do the blanks after it: the next line's leading
     // "&" or blanks say whether the words at the line end are one.
     std::string text(without_comment(piece, open_quote(statement_)));
-    const std::size_t last = text.find_last_not_of(" \t");
+    const std::size_t last = text.find_last_not_of(kBlanks);
     continues_ = last != std::string::npos && text[last] == '&';
     if (continues_) text.erase(last);
     add_text(text, /*judge_at_once=*/false);
@@ -138,7 +142,7 @@ class ReferenceScanner {
   }
 
   // Fixed form: columns 1 to 5 hold a label and column 6 a continuation
-  // mark (neither blank nor 0), or a TAB in columns 1 to 6 ends the label
+  // mark (neither blank nor 0, a form feed too), or a TAB in columns 1 to 6 ends the label
   // field and the statement text starts after it, or after the digit 1 to 9
   // that follows it and marks a continuation; it has at most 66
   // characters, those of columns 7 to 72. A statement is judged when the
@@ -164,7 +168,7 @@ class ReferenceScanner {
     const std::string_view field = text_start < line.size() ? line.substr(text_start, 66) : std::string_view();
     const bool initial = mark == ' ' || mark == '0';
     if (initial) {
-      if (field.find_first_not_of(" \t") == std::string_view::npos) return;  // a blank line
+      if (field.find_first_not_of(kBlanks) == std::string_view::npos) return;  // a blank line
       end_statement();
     }
     add_text(without_comment(field, open_quote(statement_)), /*judge_at_once=*/true);

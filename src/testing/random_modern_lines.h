@@ -2,8 +2,8 @@
 // form, of the kinds the modern scanner and the modern rules tell apart:
 // comments, continuations, labelled and TAB-led lines, preprocessor lines,
 // the keywords that open and close units, interfaces and types (whole, run
-// together, spread by blanks, cut by "&"), words that only begin like them,
-// constants, "&", ";" and "!", and text past column 72.
+// together, spread by blanks or form feeds, cut by "&"), words that only
+// begin like them, constants, "&", ";" and "!", and text past column 72.
 #pragma once
 
 #include <algorithm>
@@ -36,22 +36,23 @@ class RandomLines {
  private:
   std::string line(SourceForm form) {
     static const std::vector<std::string> kFixedStarts = {
-        "      ", "      ", "      ",   "      ",     "     &", "     1", "     0", "\t",     " \t",    "\t&",
-        "10    ", "12345 ", "   1\t",   "C",          "c",      "*",      "!",      "   ! ",  "",       "#if 0",
-        "#endif", "#else",  "#ifdef X", "#if 1",      "      ", "  170 ", " 9999 ", "     +", "     *", "     \t",
-        "    ",   "   1",   "        ", "          ", "  \t ",  "\t1",    "\t9",    "  \t2",
+        "      ", "      ", "      ",  "      ",  "     &",   "     1",   "     0",     "\t",     " \t",
+        "\t&",    "10    ", "12345 ",  "   1\t",  "C",        "c",        "*",          "!",      "   ! ",
+        "",       "#if 0",  "#endif",  "#else",   "#ifdef X", "#if 1",    "      ",     "  170 ", " 9999 ",
+        "     +", "     *", "     \t", "    ",    "   1",     "        ", "          ", "  \t ",  "\t1",
+        "\t9",    "  \t2",  "\f",      "\f     ", "     \f",  "  \f   ",  "      \f",
     };
     static const std::vector<std::string> kFreeStarts = {
         "",  "",      "",       "  ",    "    ",     "\t", "& ",     "  &",          "10 ",
         "!", "#if 0", "#endif", "#else", "#ifdef X", "  ", "   10 ", "            ", "                     ",
-        "1",
+        "1", "\f",    "  \f",   "\f& ",
     };
     const auto& starts = form == SourceForm::Free ? kFreeStarts : kFixedStarts;
     std::string text = pick(starts);
     if (text.starts_with('#')) return text;
     const std::size_t pieces = random_() % 7;
     for (std::size_t i = 0; i < pieces; ++i) {
-      if (random_() % 3 == 0) text += random_() % 2 ? " " : "  ";
+      if (random_() % 3 == 0) text += random_() % 8 == 0 ? "\f" : random_() % 2 ? " " : "  ";
       text += piece();
     }
     // Text past column 72, which fixed form does not read.
@@ -124,6 +125,11 @@ class RandomLines {
         "END INTER FACE",
         "END\tIF",
         "END\tSUBROUTINE",
+        "end\fsubroutine",
+        "E\fND",
+        "\fEND",
+        "END\f",
+        "CONTAINS\f",
         "INTEGER I",
         "COMMON /W/ X",
         "CONTINUE",
@@ -155,6 +161,8 @@ class RandomLines {
         "en&",
         "end&",
         "en& \t",
+        "en&\f",
+        "'a\fb'",
         "subro&  ! cut",
         "modu&\t",
         "e&!cut END",

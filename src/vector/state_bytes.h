@@ -1,6 +1,8 @@
 // Looks for the state bytes many bytes at a time: the bytes that change how
 // the modern scanner reads on (quotes, "!", ";" and "&"), which nearly every
-// line lacks after its first word.
+// line lacks after its first word. A form feed is none, but it is a blank
+// that no glance at a line's first bytes reads as one: the searches that
+// tell a glance to leave a line alone find it too.
 #pragma once
 
 #include <algorithm>
@@ -16,21 +18,27 @@ namespace unitsplit {
 
 inline bool is_state_byte(char c) { return c == '\'' || c == '"' || c == '!' || c == ';' || c == '&'; }
 
-// The state bytes and "#", "$" and "%": the range "!" to "'" and ";", which
-// takes fewer compares to find.
+// The state bytes, "#", "$" and "%" (the range "!" to "'" and ";", which
+// takes fewer compares to find) and the form feed: a line without any is
+// one a glance may read.
+constexpr char kFormFeed = '\f';
 inline bool may_be_state_byte(char c) {
   const auto u = static_cast<unsigned char>(c);
-  return (u >= '!' && u <= '\'') || u == ';';
+  return (u >= '!' && u <= '\'') || u == ';' || c == kFormFeed;
 }
+
+// The state bytes and the form feed: where a glance that follows a line's
+// constants stops.
+inline bool stops_a_glance(char c) { return is_state_byte(c) || c == kFormFeed; }
 
 constexpr std::size_t kSearchBlock = 16;
 // The bytes of a chunk of the modern rules' pass over a unit.
 constexpr std::size_t kStateChunk = 64;
 
 // In each form: bit i set when byte i of the sixteen at `block` is a state
-// byte (exact) or may be one (may); whether one of five such blocks may
-// hold one (may_in_five); and, for the 64 bytes at `chunk`, bit i set when
-// byte i may be one (may_in_chunk).
+// byte (exact), stops a glance (stops) or may be a state byte (may);
+// whether one of five such blocks may hold one (may_in_five); and, for the
+// 64 bytes at `chunk`, bit i set when byte i may be one (may_in_chunk).
 template <class Form>
 struct StateByteForm;
 
@@ -38,7 +46,9 @@ template <>
 struct StateByteForm<PlainForm> {
   static bool exact_at(const char* b) { return is_state_byte(*b); }
   static bool may_at(const char* b) { return may_be_state_byte(*b); }
+  static bool stops_at(const char* b) { return stops_a_glance(*b); }
   static unsigned exact(const char* block) { return static_cast<unsigned>(plain_mask<kSearchBlock>(block, exact_at)); }
+  static unsigned stops(const char* block) { return static_cast<unsigned>(plain_mask<kSearchBlock>(block, stops_at)); }
   static unsigned may(const char* block) { return static_cast<unsigned>(plain_mask<kSearchBlock>(block, may_at)); }
   static bool may_in_five(const char* a, const char* b, const char* c, const char* d, const char* e) {
     return (may(a) | may(b) | may(c) | may(d) | may(e)) != 0;
@@ -50,16 +60,20 @@ struct StateByteForm<PlainForm> {
 
 template <>
 struct StateByteForm<Sse2Form> : Sse2Lanes {
-  static unsigned exact(const char* block) {
-    const __m128i v = load(block);
+  static __m128i exact_bytes(__m128i v) {
     const __m128i quotes = _mm_or_si128(equal(v, '\''), equal(v, '"'));
     const __m128i marks = _mm_or_si128(equal(v, '!'), equal(v, '&'));
-    return mask(_mm_or_si128(_mm_or_si128(quotes, marks), equal(v, ';')));
+    return _mm_or_si128(_mm_or_si128(quotes, marks), equal(v, ';'));
+  }
+  static unsigned exact(const char* block) { return mask(exact_bytes(load(block))); }
+  static unsigned stops(const char* block) {
+    const __m128i v = load(block);
+    return mask(_mm_or_si128(exact_bytes(v), equal(v, kFormFeed)));
   }
   // "!" to "'" is one range.
   static __m128i may_bytes(const char* block) {
     const __m128i v = load(block);
-    return _mm_or_si128(within(v, '!', '\''), equal(v, ';'));
+    return _mm_or_si128(_mm_or_si128(within(v, '!', '\''), equal(v, ';')), equal(v, kFormFeed));
   }
   static unsigned may(const char* block) { return mask(may_bytes(block)); }
   static bool may_in_five(const char* a, const char* b, const char* c, const char* d, const char* e) {
@@ -77,9 +91,17 @@ struct StateByteForm<Sse2Form> : Sse2Lanes {
 
 template <>
 struct StateByteForm<Avx2Form> : Avx2Lanes {
+  // The bytes that may be state bytes have each a low nibble of its own:
+  // "!" to "'" 1 to 7, ";" B, the form feed C. A byte is one of them when
+  // the table's byte at its low nibble is the byte itself; the others hold
+  // a byte with the high bit set, which no byte below 0x80 equals, and a
+  // byte from 0x80 up looks up 0.
   [[gnu::target("avx2")]] static std::uint64_t may32(const char* at) {
     const __m256i v = load(at);
-    return mask(_mm256_or_si256(within(v, '!', '\''), equal(v, ';')));
+    const __m256i table = _mm256_setr_epi8(                                                            //
+        -128, '!', '"', '#', '$', '%', '&', '\'', -120, -119, -118, ';', kFormFeed, -115, -114, -113,  //
+        -128, '!', '"', '#', '$', '%', '&', '\'', -120, -119, -118, ';', kFormFeed, -115, -114, -113);
+    return mask(_mm256_cmpeq_epi8(_mm256_shuffle_epi8(table, v), v));
   }
   [[gnu::target("avx2")]] static std::uint64_t may_in_chunk(const char* chunk) {
     return may32(chunk) | may32(chunk + 32) << 32;
@@ -90,6 +112,9 @@ struct StateByteForm<Avx2Form> : Avx2Lanes {
 
 // Bit i set when byte i of the sixteen at `block` is a state byte.
 inline unsigned state_byte_mask(const char* block) { return StateByteForm<BaselineForm>::exact(block); }
+
+// Bit i set when byte i of the sixteen at `block` stops a glance.
+inline unsigned glance_stop_mask(const char* block) { return StateByteForm<BaselineForm>::stops(block); }
 
 // Nonzero when one of the sixteen bytes at `block` may be a state byte.
 inline unsigned may_hold_state_byte(const char* block) { return StateByteForm<BaselineForm>::may(block); }

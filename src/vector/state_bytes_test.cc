@@ -12,13 +12,13 @@ namespace unitsplit {
 namespace {
 
 // Texts of every length from 0 to 100 bytes, a few state bytes and near
-// misses ("#", "$", "%") among plain ones, each read from every position:
+// misses ("#", "$", "%", a form feed) among plain ones, each read from every position:
 // the searches by blocks must find what a look at each byte finds, at the
 // blocks' edges too and with nothing read past the text (the sanitizers
 // watch a copy of exactly its size).
 TEST(StateBytes, TheSearchesFindWhatEachByteShows) {
   std::mt19937 random(5);
-  const std::string alphabet = "AB (=,\t'\"!;&#$%";
+  const std::string alphabet = "AB (=,\t\f'\"!;&#$%";
   for (std::size_t length = 0; length <= 100; ++length) {
     for (int sample = 0; sample < 20; ++sample) {
       std::string text(length, 'X');
@@ -44,7 +44,7 @@ TEST(StateBytes, TheSearchesFindWhatEachByteShows) {
 // form's.
 TEST(StateBytes, EveryFormGivesTheMasksOfThePlainOne) {
   std::mt19937 random(9);
-  constexpr std::string_view kNear = " '\"!;&#$%(:<";
+  constexpr std::string_view kNear = " '\"!;&#$%(:<\f\r";
   std::vector<std::string> blocks;
   for (int sample = 0; sample < 2000; ++sample) {
     std::string block(64, ' ');
@@ -57,6 +57,7 @@ TEST(StateBytes, EveryFormGivesTheMasksOfThePlainOne) {
     for (const std::string& block : blocks) {
       const char* const at = block.data();
       ASSERT_EQ(StateByteForm<Form>::exact(at), StateByteForm<PlainForm>::exact(at)) << name;
+      ASSERT_EQ(StateByteForm<Form>::stops(at), StateByteForm<PlainForm>::stops(at)) << name;
       ASSERT_EQ(StateByteForm<Form>::may(at), StateByteForm<PlainForm>::may(at)) << name;
       ASSERT_EQ(StateByteForm<Form>::may_in_five(at, at + 12, at + 24, at + 36, at + 48),
                 StateByteForm<PlainForm>::may_in_five(at, at + 12, at + 24, at + 36, at + 48))

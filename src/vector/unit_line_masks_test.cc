@@ -13,13 +13,17 @@ namespace unitsplit {
 namespace {
 
 // Random bytes rich in LFs, CRs and the state bytes and their neighbours
-// (and the same 128 above), then runs of each of them alone.
+// (and the same 128 above, and bytes of the same low four bits), then runs
+// of each of them alone, then every byte value once.
 std::string test_bytes() {
-  constexpr std::string_view kBytes = "\n\n\r !\"#$%&'();:<A a\t\x80\xff\x8a\xa1\xa7\xbb";
+  constexpr std::string_view kBytes =
+      "\n\n\r !\"#$%&'();:<A a\t\x80\xff\x8a\xa1\xa7\xbb\f\x0b\x1c\x2c\x8c\xac"
+      "1+GK[";
   std::mt19937 random(3);
   std::string bytes(64 * 400, ' ');
   for (char& c : bytes) c = kBytes[random() % kBytes.size()];
   for (const char c : kBytes) bytes += std::string(64, c);
+  for (int c = 0; c < 256; ++c) bytes += static_cast<char>(c);
   return bytes;
 }
 
