@@ -83,5 +83,47 @@ std::vector<LimitCase> limit_cases() {
 INSTANTIATE_TEST_SUITE_P(Limits, LimitTest, testing::ValuesIn(limit_cases()),
                          [](const testing::TestParamInfo<LimitCase>& test_case) { return test_case.param.name; });
 
+// A header whose start waits for the lines after it (the card rules' name on
+// its continuation line; any statement of the modern rules' fixed form,
+// judged on the next initial line) is the line that takes slot 2000: its
+// unit starts as one whose header names it at once does. 2000 lines before
+// it still stop the split.
+TEST(Limits, AHeaderWhoseStartWaitsTakesTheLastSlot) {
+  const Lines c1999 = comment_lines(1999);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    Lines source;
+    int status;
+    const char* file;
+  } cases[] = {
+      {"card rules, a name continued",
+       {"PROG.FOR"},
+       cat({c1999, {"      SUBROUTINE", "     &  SOLVE(A)", "      END"}}),
+       0,
+       "SOLVE.FOR"},
+      {"modern fixed form", {"--modern", "PROG.FOR"}, cat({c1999, {"      SUBROUTINE S", "      END"}}), 0, "S.FOR"},
+      {"modern fixed form, 2000 before it",
+       {"--modern", "PROG.FOR"},
+       cat({comment_lines(2000), {"      SUBROUTINE S", "      END"}}),
+       3,
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Sandbox box;
+    box.write("PROG.FOR", dos(c.source));
+    const RunResult r = box.run(c.args);
+    EXPECT_EQ(r.exit_status, c.status) << r.out << r.err;
+    if (c.file == nullptr) {
+      EXPECT_NE(r.out.find(kTooMany), std::string::npos) << r.out;
+      continue;
+    }
+    const std::string lines = std::to_string(c.source.size());
+    EXPECT_NE(r.out.find(lines + " lines\r\n"), std::string::npos) << r.out;
+    EXPECT_EQ(read_file(box.path(c.file)), dos(c.source));
+  }
+}
+
 }  // namespace
 }  // namespace cli

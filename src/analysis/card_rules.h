@@ -27,6 +27,7 @@ class CardRules final : public SplitRules {
   // unit begins at its header as any other (or at the input's end).
   LineVerdict take_line(std::string_view text) override;
   LineVerdict take_end_of_input() override;
+  bool start_waits() const override { return naming_; }
   const RuleSet& rule_set() const override { return kRuleSet; }
   // Inside a unit only the END test reads a line, and it needs the line
   // alone: the records that do not end the unit are copied many at a time

@@ -50,6 +50,7 @@ class ModernRules final : public SplitRules {
     return take_noted_line(line, note_of(line));
   }
   // A fixed-form statement that waited for continuation lines is judged.
+  bool start_waits() const override { return scanner_.start_waits(); }
   LineVerdict take_end_of_input() override {
     LineVerdict verdict = scanner_.finish_input();
     if (verdict.starts_unit) conditionals_.unit_started();

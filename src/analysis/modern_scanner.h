@@ -44,6 +44,12 @@ class ModernScanner {
       return false;
     return form_ == SourceForm::Fixed ? decided_ : !decided_ && !continued_ && !ampersand_;
   }
+  // Fixed form, between units: a statement's initial line was taken and is
+  // judged on the next initial line; as no statement stands between units,
+  // it begins one.
+  bool start_waits() const {
+    return form_ == SourceForm::Fixed && nesting_.at_top_level() && !decided_ && !text_.empty();
+  }
   // Someone wants the modules a unit uses, so USE statements matter.
   bool uses_matter() const { return modules_.listening(); }
 

@@ -174,6 +174,11 @@ class SplitRules {
   // for the lines after its first (take_line told nothing yet) starts now,
   // with all the lines held. Rules that never wait tell nothing.
   virtual LineVerdict take_end_of_input() { return {}; }
+  // The lines taken since the last unit ended already lead a unit whose
+  // start waits for the lines after its first statement (its name, or the
+  // statement itself, continues there): they are no leading lines that wait
+  // for a unit, and the room for those does not stop the split.
+  virtual bool start_waits() const { return false; }
 
   // The whole lines at the start of `bytes` (each with its line end, as
   // take_line would be given them; `bytes` may end inside a line), taken

@@ -9,7 +9,7 @@ namespace unitsplit {
 // The ended unit's file is complete as it stands: the held lines are not
 // written anywhere once the run stops.
 std::optional<RunEnd> Splitter::check_room() {
-  if (!held_.full()) return std::nullopt;
+  if (!held_.full() || rules_.start_waits()) return std::nullopt;
   close_ended_unit();
   tell_end(SplitEnd::TooManyLeading);
   return RunEnd::TooManyLeading;

@@ -166,11 +166,14 @@ TEST_P(SplitterTest, ALimitEndsTheSplitWithItsOwnEnd) {
 
 TEST_P(SplitterTest, TheRoomCheckComesBeforeTheRead) {
   for (int i = 1; i < kMaxHeldLines; ++i) ASSERT_EQ(feed("C"), std::nullopt);
-  // The 2000th line may still start a unit, unless, under the modern rules
-  // in fixed form, its statement waits for the next line to be judged.
+  // The 2000th line may still start a unit; under the modern rules in
+  // fixed form its statement is judged on the next line, which the room
+  // check lets in.
   EXPECT_EQ(feed("      CALL X"), std::nullopt);
   if (GetParam() == Rules::Modern) {
-    EXPECT_EQ(splitter.check_room(), RunEnd::TooManyLeading);
+    EXPECT_EQ(splitter.check_room(), std::nullopt);
+    EXPECT_EQ(feed("      END"), std::nullopt);
+    EXPECT_EQ(splitter.counters().units_written, 1);
     return;
   }
   EXPECT_EQ(splitter.state(), SplitState::UnitOpen);
