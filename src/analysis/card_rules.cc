@@ -41,7 +41,6 @@ bool ends_or_later(std::string_view text) {
   return may_be_end_line(text) && (is_end_line(text) || is_later_end_line(text));
 }
 bool ends_or_includes_or_later(std::string_view text) { return ends_unit_or_includes(text) || ends_or_later(text); }
-bool ends_unit_line(std::string_view text) { return ends_unit(text); }
 
 }  // namespace
 
@@ -50,7 +49,7 @@ bool ends_unit_line(std::string_view text) { return ends_unit(text); }
 // asked whether it is an END.
 LineVerdict CardRules::take_line(std::string_view text) {
   LineVerdict verdict;
-  if (facts_ != nullptr && may_be_card_include(text)) {
+  if (facts_ != nullptr) {
     const std::string_view included = card_included_name(text);
     if (!included.empty()) facts_->includes_file(included);
   }
@@ -164,7 +163,7 @@ std::int64_t CardRules::copy_unit_records(SourceFile& source, OutputFile& out) {
   if (!unit_open_) return 0;
   const StopLook look = facts_ != nullptr ? kEndOrIncludeLook : kEndLineLook;
   const StopTest stop = facts_ != nullptr ? (later_ends_told_ ? ends_unit_or_includes : ends_or_includes_or_later)
-                                          : (later_ends_told_ ? ends_unit_line : ends_or_later);
+                                          : (later_ends_told_ ? ends_unit : ends_or_later);
   return static_cast<std::int64_t>(source.copy_lines(out, stop, look, copier_));
 }
 

@@ -188,6 +188,26 @@ struct ChosenRules {
 // The makefile's compiles read the unit files as the rules wrote them.
 UnitForms unit_forms(const RuleSet& rule_set) { return UnitForms{rule_set.preprocessed, rule_set.form}; }
 
+// What hears of the units: the transcript or the listing, LIB.CMD, with a
+// whole --replace the old list's units that are gone, and the makefile.
+void attach_listeners(RunParts& run, const Options& options, std::string_view source_name, const LibraryName& library,
+                      const RuleSet& rule_set, bool makefile, bool whole_replaced) {
+  if (options.list != ListForm::None) {
+    const bool module_facts = options.list == ListForm::Json && rule_set.tells_modules;
+    run.listeners.attach(run.listing.emplace(run.fs, run.files, run.console, options.list, module_facts));
+  } else {
+    run.listeners.attach(run.transcript);
+  }
+  run.listeners.attach(run.response);
+  if (whole_replaced) run.listeners.attach(run.gone);
+  if (makefile) {
+    if (options.replace) run.makefile.keep_old_after_failure();
+    const std::string_view directory = options.directory != nullptr ? options.directory : "";
+    run.makefile.open(options.makefile, source_name, directory, library, unit_forms(rule_set));
+    run.listeners.attach(run.makefile);
+  }
+}
+
 RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, SplitFindings& findings,
              RuleSet& rule_set) {
   if (options.directory != nullptr) run.files.open_output_directory(options.directory);
@@ -196,8 +216,8 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
     run.units.replace_old_files();
     run.response.replace_only_when_whole();
   }
-  const bool listed = options.list != ListForm::None;
-  const SourceLookup found = find_source_name(options.file, !listed, run.console, run.files);
+  const bool may_ask = options.list == ListForm::None;  // a prompt would mix into a listing
+  const SourceLookup found = find_source_name(options.file, may_ask, run.console, run.files);
   if (!found.name) return found.end;
   const std::optional<SourceName>& name = found.name;
   ChosenRules rules(options, name->view());
@@ -215,22 +235,10 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
   // LIB.CMD as it was.
   run.files.open_source(name->view(), rule_set.line_rule);
   if (makefile) run.makefile.refuse_unless_replaceable(options.makefile);
+  const LibraryName library = make_library_name(name->view());
   run.response.open();
-  run.response.begin(make_library_name(name->view()));
-  if (listed) {
-    const bool module_facts = options.list == ListForm::Json && rule_set.tells_modules;
-    run.listeners.attach(run.listing.emplace(run.fs, run.files, run.console, options.list, module_facts));
-  } else {
-    run.listeners.attach(run.transcript);
-  }
-  run.listeners.attach(run.response);
-  if (whole_replaced) run.listeners.attach(run.gone);
-  if (makefile) {
-    if (options.replace) run.makefile.keep_old_after_failure();
-    const std::string_view directory = options.directory != nullptr ? options.directory : "";
-    run.makefile.open(options.makefile, name->view(), directory, make_library_name(name->view()), unit_forms(rule_set));
-    run.listeners.attach(run.makefile);
-  }
+  run.response.begin(library);
+  attach_listeners(run, options, name->view(), library, rule_set, makefile, whole_replaced);
   SelectedUnits selected(selection, run.listeners);
   if (selected.wants_module_facts()) rules.get().tell_modules(&selected);
   Splitter splitter(run.units, run.held, rules.get(), selected);

@@ -1,7 +1,6 @@
 // The start of a run: the source name from the first argument or the
-// prompt, until a file of that name exists; then, once the rules are chosen
-// by it, the source file and LIB.CMD are opened and LIB.CMD's header is
-// written.
+// prompt, until a file of that name exists, and the library LIB.CMD names
+// after it.
 #pragma once
 
 #include <optional>
