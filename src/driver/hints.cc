@@ -49,12 +49,12 @@ void give_hints(Console& console, const HintContext& run, const SplitFindings& f
   if (run.card_decks_only && form_for_name(run.source_name) == SourceForm::Free) {
     console.write_error(msg_hint_free_form(run.source_name).view());
   }
-  if (findings.conditionals_wrapping > 0) {
+  if (findings.rules.conditionals_wrapping > 0) {
     console.write_error(
-        msg_hint_conditional_wraps(findings.conditionals_wrapping, findings.first_wrapping_line).view());
+        msg_hint_conditional_wraps(findings.rules.conditionals_wrapping, findings.rules.first_wrapping_line).view());
   }
-  if (findings.shared_lines > 0) {
-    console.write_error(msg_hint_shared_lines(findings.shared_lines, findings.first_shared_line).view());
+  if (findings.rules.shared_lines > 0) {
+    console.write_error(msg_hint_shared_lines(findings.rules.shared_lines, findings.rules.first_shared_line).view());
   }
   // The makefile's.
   if (findings.outside_modules > 0) {

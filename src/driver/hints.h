@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "analysis/reading_signs.h"
+#include "analysis/split_rules.h"
 #include "analysis/unit_file_name.h"
 #include "analysis/whole_name.h"
 #include "driver/run_end.h"
@@ -25,12 +26,9 @@ struct SplitFindings {
   WholeName last_unit;  // the unit open when the input ended
   UnitFileName last_file;
   WholeName conflicting;  // the unit that found all its names taken
-  // --modern: conditionals around several units, and the line of the first.
-  std::int64_t conditionals_wrapping = 0;
-  std::int64_t first_wrapping_line = 0;
-  // --modern: lines that end one unit and begin the next, and the first.
-  std::int64_t shared_lines = 0;
-  std::int64_t first_shared_line = 0;
+  // What the rules saw themselves (--modern: conditionals around several
+  // units, lines that end one unit and begin the next).
+  RuleFindings rules;
   // The makefile's: the modules from outside the source, and their names.
   std::int64_t outside_modules = 0;
   std::string_view outside_names;

@@ -244,12 +244,8 @@ RunEnd split(RunParts& run, const Options& options, UnitSelection& selection, Sp
   Splitter splitter(run.units, run.held, rules.get(), selected);
   const RunEnd end = split_lines(run.files, splitter);
   findings = splitter.findings();
-  const RuleFindings seen = rules.get().findings();
-  findings.conditionals_wrapping = seen.conditionals_wrapping;
-  findings.first_wrapping_line = seen.first_wrapping_line;
-  findings.shared_lines = seen.shared_lines;
-  findings.first_shared_line = seen.first_shared_line;
-  if (seen.free_form.count > 0) findings.free_form = seen.free_form;
+  findings.rules = rules.get().findings();
+  if (findings.rules.free_form.count > 0) findings.free_form = findings.rules.free_form;
   return end;
 }
 
